@@ -1,0 +1,59 @@
+#include "platform/system/Paths.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+
+std::optional<std::filesystem::path> resolveSafe(const std::filesystem::path& root, std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  if (name.find('\0') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+      name.find(':') != std::string_view::npos || name.front() == '/')
+    return std::nullopt;
+  std::filesystem::path rel{std::string(name)};
+  for (const auto& part : rel) {
+    if (part == "..") return std::nullopt;
+  }
+  auto result = (root / rel).lexically_normal();
+  auto base = root.lexically_normal();
+  auto r = result.lexically_relative(base);
+  if (r.empty() || *r.begin() == "..") return std::nullopt;
+  return result;
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& p, size_t maxBytes) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(p, ec)) return std::nullopt;
+  auto size = std::filesystem::file_size(p, ec);
+  if (ec || size > maxBytes) return std::nullopt;
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return std::move(ss).str();
+}
+
+bool writeFile(const std::filesystem::path& p, std::string_view data) {
+  auto tmp = p;
+  tmp += ".tmp";
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  ok = (std::fflush(f) == 0) && ok;
+  ok = (fsync(fileno(f)) == 0) && ok;
+  std::fclose(f);
+  std::error_code ec;
+  std::filesystem::permissions(tmp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::replace, ec);
+  if (!ok) {
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  std::filesystem::rename(tmp, p, ec);
+  return !ec;
+}
+
+}  // namespace platform
