@@ -423,10 +423,13 @@ class Stage {
   // Content units per window pixel and back: one scale, the content fitted
   // whole inside the window and centred.
   double contentScale() const { return scale_; }
-  // Letterbox offsets in content units: the visible area spans
-  // [-screenOriginX, 960 + screenOriginX] horizontally.
-  double screenOriginX() const { return originX_; }
-  double screenOriginY() const { return originY_; }
+  // The content coordinates of the window's top-left corner: 0, or negative
+  // by the width of the letterbox bar. The visible area spans
+  // [screenOriginX, 960 - screenOriginX] horizontally.
+  double screenOriginX() const { return -originX_; }
+  double screenOriginY() const { return -originY_; }
+  // The visible area in content coordinates.
+  Bounds visibleBounds() const { return {-originX_, -originY_, kContentWidth + originX_, kContentHeight + originY_}; }
   Point windowToContent(double wx, double wy) const;
   Point contentToWindow(Point c) const;
   // Advances every sprite in the tree to the clock time.

@@ -1,0 +1,369 @@
+#include "platform/display/Display.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace platform {
+
+namespace {
+
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+
+Bounds transformedBounds(const Transform& t, const Bounds& b) {
+  Point corners[4] = {{b.xMin, b.yMin}, {b.xMax, b.yMin}, {b.xMin, b.yMax}, {b.xMax, b.yMax}};
+  Bounds out{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (auto& c : corners) {
+    Point p = t.apply(c);
+    out.xMin = std::min(out.xMin, p.x);
+    out.yMin = std::min(out.yMin, p.y);
+    out.xMax = std::max(out.xMax, p.x);
+    out.yMax = std::max(out.yMax, p.y);
+  }
+  return out;
+}
+
+Point refPointOf(const Bounds& b, RefPoint rp) {
+  double cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
+  switch (rp) {
+    case RefPoint::Center: return {cx, cy};
+    case RefPoint::TopLeft: return {b.xMin, b.yMin};
+    case RefPoint::TopCenter: return {cx, b.yMin};
+    case RefPoint::TopRight: return {b.xMax, b.yMin};
+    case RefPoint::CenterLeft: return {b.xMin, cy};
+    case RefPoint::CenterRight: return {b.xMax, cy};
+    case RefPoint::BottomLeft: return {b.xMin, b.yMax};
+    case RefPoint::BottomCenter: return {cx, b.yMax};
+    case RefPoint::BottomRight: return {b.xMax, b.yMax};
+  }
+  return {cx, cy};
+}
+
+TextMeasurer& measurer() {
+  static TextMeasurer m;
+  return m;
+}
+
+}  // namespace
+
+// ---- Transform
+
+Transform Transform::then(const Transform& o) const {
+  // o * this: apply this first, then o.
+  Transform r;
+  r.a = o.a * a + o.c * b;
+  r.b = o.b * a + o.d * b;
+  r.c = o.a * c + o.c * d;
+  r.d = o.b * c + o.d * d;
+  r.tx = o.a * tx + o.c * ty + o.tx;
+  r.ty = o.b * tx + o.d * ty + o.ty;
+  return r;
+}
+
+std::optional<Transform> Transform::inverse() const {
+  double det = a * d - b * c;
+  if (std::abs(det) < 1e-12 || !std::isfinite(det)) return std::nullopt;
+  Transform r;
+  r.a = d / det;
+  r.b = -b / det;
+  r.c = -c / det;
+  r.d = a / det;
+  r.tx = -(r.a * tx + r.c * ty);
+  r.ty = -(r.b * tx + r.d * ty);
+  return r;
+}
+
+// ---- DisplayObject
+
+DisplayObject::~DisplayObject() {
+  if (attachment_ && !removed_) attachment_->objectRemoved(*this);
+}
+
+void DisplayObject::notifyMoved() {
+  if (attachment_ && !removed_) attachment_->objectMoved(*this);
+}
+
+void DisplayObject::setX(double v) {
+  x_ = v;
+  notifyMoved();
+}
+void DisplayObject::setY(double v) {
+  y_ = v;
+  notifyMoved();
+}
+void DisplayObject::setPosition(double x, double y) {
+  x_ = x;
+  y_ = y;
+  notifyMoved();
+}
+void DisplayObject::setRotation(double degrees) {
+  rotation_ = degrees;
+  notifyMoved();
+}
+void DisplayObject::setScale(double xs, double ys) {
+  xScale_ = xs;
+  yScale_ = ys;
+}
+
+void DisplayObject::setPoseFromBody(double x, double y, double rotation) {
+  x_ = x;
+  y_ = y;
+  rotation_ = rotation;
+}
+
+void DisplayObject::setReferencePoint(RefPoint rp) { setReferencePointLocal(refPointOf(localBounds(), rp)); }
+
+void DisplayObject::setReferencePointLocal(Point local) {
+  // Keep the object where it is: the new anchor's parent position becomes (x, y).
+  Point p = localTransform().apply(local);
+  anchor_ = local;
+  x_ = p.x;
+  y_ = p.y;
+  notifyMoved();
+}
+
+Transform DisplayObject::localTransform() const {
+  double r = rotation_ * kDegToRad;
+  double cs = std::cos(r), sn = std::sin(r);
+  Transform t;
+  t.a = cs * xScale_;
+  t.b = sn * xScale_;
+  t.c = -sn * yScale_;
+  t.d = cs * yScale_;
+  t.tx = x_ - (t.a * anchor_.x + t.c * anchor_.y);
+  t.ty = y_ - (t.b * anchor_.x + t.d * anchor_.y);
+  return t;
+}
+
+Transform DisplayObject::contentTransform() const {
+  Transform t = localTransform();
+  for (const Group* p = parent_; p; p = p->parent()) t = t.then(p->localTransform());
+  return t;
+}
+
+Bounds DisplayObject::contentBounds() const { return transformedBounds(contentTransform(), localBounds()); }
+
+std::optional<Point> DisplayObject::contentToLocal(Point p) const {
+  auto inv = contentTransform().inverse();
+  if (!inv) return std::nullopt;
+  return inv->apply(p);
+}
+
+bool DisplayObject::isEffectivelyVisible() const {
+  for (const DisplayObject* o = this; o; o = o->parent_) {
+    if (!o->visible_ || o->alpha_ <= 0 || o->removed_) return false;
+  }
+  return true;
+}
+
+double DisplayObject::effectiveAlpha() const {
+  double a = 1;
+  for (const DisplayObject* o = this; o; o = o->parent_) a *= o->alpha_;
+  return a;
+}
+
+bool DisplayObject::dispatchTouch(const TouchEvent& e) {
+  // Copy: a listener may clear the listeners or remove the object.
+  auto self = shared_from_this();
+  auto listeners = touchListeners_;
+  for (auto& l : listeners) {
+    if (removed_) return true;
+    if (l && l(e)) return true;
+  }
+  return false;
+}
+
+void DisplayObject::setAttachment(std::unique_ptr<Attachment> a) {
+  if (attachment_ && !removed_) attachment_->objectRemoved(*this);
+  attachment_ = std::move(a);
+}
+
+void DisplayObject::markRemoved() {
+  if (removed_) return;
+  if (attachment_) attachment_->objectRemoved(*this);
+  removed_ = true;
+  touchListeners_.clear();
+}
+
+void DisplayObject::removeSelf() {
+  if (removed_) return;
+  auto keep = shared_from_this();  // lives until this call returns
+  markRemoved();
+  if (parent_) parent_->detach(this);
+}
+
+// ---- Group
+
+std::shared_ptr<Group> Group::create() { return std::shared_ptr<Group>(new Group()); }
+
+void Group::insertObject(std::shared_ptr<DisplayObject> child, int index) {
+  if (!child || child.get() == this || isRemoved() || child->isRemoved()) return;
+  // Refuse to make a cycle.
+  for (const Group* p = this; p; p = p->parent()) {
+    if (p == child.get()) return;
+  }
+  if (child->parent_) child->parent_->detach(child.get());
+  int n = numChildren();
+  if (index < 0 || index > n) index = n;
+  children_.insert(children_.begin() + index, child);
+  child->parent_ = this;
+}
+
+DisplayObject* Group::child(int i) const {
+  if (i < 0 || i >= numChildren()) return nullptr;
+  return children_[static_cast<size_t>(i)].get();
+}
+
+std::shared_ptr<DisplayObject> Group::childShared(int i) const {
+  if (i < 0 || i >= numChildren()) return nullptr;
+  return children_[static_cast<size_t>(i)];
+}
+
+int Group::indexOf(const DisplayObject* c) const {
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i].get() == c) return static_cast<int>(i);
+  return -1;
+}
+
+void Group::toFront(DisplayObject* c) {
+  int i = indexOf(c);
+  if (i < 0) return;
+  auto keep = children_[static_cast<size_t>(i)];
+  children_.erase(children_.begin() + i);
+  children_.push_back(keep);
+}
+
+void Group::toBack(DisplayObject* c) {
+  int i = indexOf(c);
+  if (i < 0) return;
+  auto keep = children_[static_cast<size_t>(i)];
+  children_.erase(children_.begin() + i);
+  children_.insert(children_.begin(), keep);
+}
+
+void Group::detach(DisplayObject* c) {
+  int i = indexOf(c);
+  if (i < 0) return;
+  auto keep = children_[static_cast<size_t>(i)];
+  children_.erase(children_.begin() + i);
+  keep->parent_ = nullptr;
+}
+
+void Group::clear() {
+  while (!children_.empty()) children_.back()->removeSelf();
+}
+
+void Group::markRemoved() {
+  auto kids = children_;
+  for (auto& k : kids) k->markRemoved();
+  DisplayObject::markRemoved();
+}
+
+Bounds Group::localBounds() const {
+  bool any = false;
+  Bounds out{0, 0, 0, 0};
+  for (auto& c : children_) {
+    Bounds b = transformedBounds(c->localTransform(), c->localBounds());
+    if (!any) {
+      out = b;
+      any = true;
+    } else {
+      out.xMin = std::min(out.xMin, b.xMin);
+      out.yMin = std::min(out.yMin, b.yMin);
+      out.xMax = std::max(out.xMax, b.xMax);
+      out.yMax = std::max(out.yMax, b.yMax);
+    }
+  }
+  return out;
+}
+
+// ---- Shapes
+
+std::shared_ptr<RectShape> RectShape::create(double width, double height) {
+  auto r = std::shared_ptr<RectShape>(new RectShape());
+  r->width = width;
+  r->height = height;
+  return r;
+}
+Bounds RectShape::localBounds() const { return {-width / 2, -height / 2, width / 2, height / 2}; }
+
+std::shared_ptr<CircleShape> CircleShape::create(double radius) {
+  auto c = std::shared_ptr<CircleShape>(new CircleShape());
+  c->radius = radius;
+  return c;
+}
+Bounds CircleShape::localBounds() const { return {-radius, -radius, radius, radius}; }
+
+std::shared_ptr<LineShape> LineShape::create(std::vector<Point> points) {
+  auto l = std::shared_ptr<LineShape>(new LineShape());
+  l->points = std::move(points);
+  return l;
+}
+Bounds LineShape::localBounds() const {
+  if (points.empty()) return {};
+  Bounds b{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (auto& p : points) {
+    b.xMin = std::min(b.xMin, p.x);
+    b.yMin = std::min(b.yMin, p.y);
+    b.xMax = std::max(b.xMax, p.x);
+    b.yMax = std::max(b.yMax, p.y);
+  }
+  return b;
+}
+
+std::shared_ptr<ImageObject> ImageObject::create(std::string path, double width, double height) {
+  auto i = std::shared_ptr<ImageObject>(new ImageObject());
+  i->path = std::move(path);
+  i->width = width;
+  i->height = height;
+  return i;
+}
+Bounds ImageObject::localBounds() const { return {-width / 2, -height / 2, width / 2, height / 2}; }
+
+// ---- Text
+
+std::shared_ptr<TextObject> TextObject::create(std::string text, std::string font, double size, double wrapWidth) {
+  auto t = std::shared_ptr<TextObject>(new TextObject());
+  t->text_ = std::move(text);
+  t->font = std::move(font);
+  t->size = size;
+  t->wrapWidth = wrapWidth;
+  return t;
+}
+
+Bounds TextObject::localBounds() const {
+  TextMetrics m = measureText(*this);
+  return {-m.width / 2, -m.height / 2, m.width / 2, m.height / 2};
+}
+
+void setTextMeasurer(TextMeasurer m) { measurer() = std::move(m); }
+
+TextMetrics measureText(const TextObject& t) {
+  if (measurer()) return measurer()(t);
+  // Estimate: 0.55 em a character, one line (or wrapped lines).
+  double lineW = 0.55 * t.size * static_cast<double>(t.text().size());
+  double lines = 1;
+  if (t.wrapWidth > 0 && lineW > t.wrapWidth) {
+    lines = std::ceil(lineW / t.wrapWidth);
+    lineW = t.wrapWidth;
+  }
+  return {lineW, lines * t.size * 1.2};
+}
+
+// ---- Walks
+
+void forEachObject(DisplayObject& root, const std::function<void(DisplayObject&)>& fn) {
+  fn(root);
+  if (root.kind() == ObjectKind::Group) {
+    auto kids = static_cast<Group&>(root).children();
+    for (auto& k : kids) forEachObject(*k, fn);
+  }
+}
+
+int countObjects(DisplayObject& root) {
+  int n = 0;
+  forEachObject(root, [&](DisplayObject&) { ++n; });
+  return n;
+}
+
+}  // namespace platform
