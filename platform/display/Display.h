@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -89,6 +90,8 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(const std::shared_ptr<T>& p) : p_(p) {}
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const std::shared_ptr<U>& p) : p_(std::static_pointer_cast<T>(p)) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) : p_(o.weak()) {}
   // The object, or null once it was removed. The pointer is valid until the

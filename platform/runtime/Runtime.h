@@ -40,8 +40,8 @@ struct TransitionDef {
   TimeMs time = 500;
   TimeMs delay = 0;
   Easing easing = Easing::Linear;
-  std::optional<double> x, y, alpha, rotation, xScale, yScale;
-  std::function<void()> onComplete;
+  std::optional<double> x{}, y{}, alpha{}, rotation{}, xScale{}, yScale{};
+  std::function<void()> onComplete{};
   OwnerId owner = kGameOwner;
   // Transition from these values to the object's current ones
   // (the engine's "from" form) instead of to the targets.

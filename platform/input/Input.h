@@ -1,0 +1,68 @@
+#pragma once
+// Touches: mouse and touch-screen fingers become touch events with ids.
+// Events are queued as they arrive and delivered at the start of a frame:
+// a focused touch goes only to its focus; otherwise objects with touch
+// listeners are tried front to back under the finger (hidden or alpha-0
+// objects take no touch) until one handles it, then the runtime-wide
+// listeners.
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/display/Display.h"
+
+namespace platform {
+
+class Input {
+ public:
+  explicit Input(Stage& stage);
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  // With multitouch off, only the first finger down is followed; others are
+  // ignored until it lifts.
+  void setMultitouch(bool on) { multitouch_ = on; }
+  bool multitouch() const { return multitouch_; }
+
+  // Queues a touch at a content point. time is the clock time of delivery.
+  void queueTouch(TouchPhase phase, int id, double x, double y);
+  // Delivers every queued touch (the engine calls it at the frame start).
+  void deliver(int64_t nowMs);
+
+  // Gives a finger's later events to one object (null clears). A held touch
+  // whose focus moves away gets a "cancelled" event at the old focus.
+  void setFocus(DisplayObject* obj, int touchId);
+  DisplayObject* focus(int touchId) const;
+
+  // Runtime-wide listeners: they get touches no object handled.
+  int addRuntimeListener(TouchListener l);
+  void removeRuntimeListener(int id);
+  size_t runtimeListenerCount() const { return runtime_.size(); }
+
+  // Fingers down now.
+  int activeTouches() const { return static_cast<int>(active_.size()); }
+  // Front-to-back list of objects with listeners under a content point.
+  std::vector<DisplayObject*> hitTest(Point p) const;
+
+ private:
+  struct Queued {
+    TouchPhase phase;
+    int id;
+    double x, y;
+  };
+  struct Active {
+    double xStart = 0, yStart = 0;
+    Ref<DisplayObject> focus;
+  };
+  void dispatch(const Queued& q, int64_t nowMs);
+
+  Stage& stage_;
+  bool multitouch_ = false;
+  std::vector<Queued> queue_;
+  std::map<int, Active> active_;
+  std::map<int, TouchListener> runtime_;
+  int lastRuntime_ = 0;
+};
+
+}  // namespace platform
