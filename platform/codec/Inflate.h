@@ -1,0 +1,23 @@
+#pragma once
+// DEFLATE decompression in zlib or gzip framing. The trailing checksums
+// (Adler-32, CRC-32) are not verified: a stream with a wrong checksum still
+// decodes. Output never exceeds the given cap.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class Framing { Zlib, Gzip, Raw };
+
+struct InflateResult {
+  std::string data;       // what was decoded, at most the cap
+  bool complete = false;  // the stream ended properly (not cut short, not corrupt, not capped)
+};
+
+// Inflates input. A truncated or corrupt stream answers the bytes decoded
+// before the fault with complete false; decoding stops at maxOutput bytes.
+InflateResult inflate(std::string_view input, Framing framing, size_t maxOutput);
+
+}  // namespace platform
