@@ -1,0 +1,53 @@
+#pragma once
+// The headless script player: runs the game from a small text script on the
+// virtual clock and prints a trace, one line per happening:
+//   t=<ms> goto NAME EFFECT | scene NAME | sound NAME | event NAME | save | error TYPE A B
+// Exit codes: 0 all expectations held, 1 an expectation failed, 2 the script
+// could not be read or parsed.
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/script_player/GameHooks.h"
+
+namespace glorp {
+
+struct ScriptLine {
+  int number = 0;
+  std::vector<std::string> words;
+  std::string rest;  // everything after the command word, trimmed
+};
+
+// Parses a script text; answers nothing and an error message on a bad line.
+std::optional<std::vector<ScriptLine>> parseScript(const std::string& text, std::string& error);
+
+class ScriptPlayer {
+ public:
+  ScriptPlayer(GameHooks hooks, std::ostream& trace);
+  ~ScriptPlayer();
+  // Runs every line; answers the exit code.
+  int run(const std::vector<ScriptLine>& lines);
+  platform::Engine* engine() { return engine_.get(); }
+
+ private:
+  bool step(const ScriptLine& l, std::string& failure);
+  void ensureStarted(const std::string& scene, bool explicitStart);
+  void waitMs(int64_t ms);
+  void touch(platform::TouchPhase ph, double x, double y);
+
+  GameHooks hooks_;
+  std::ostream& out_;
+  std::unique_ptr<platform::Engine> engine_;
+  platform::EngineOptions opts_;
+  platform::PlatformInfo info_;
+  std::vector<std::pair<std::string, nlohmann::json>> settings_, flags_;
+  std::vector<std::string> sounds_;
+  size_t soundsSeen_ = 0;
+  std::string tempDocs_;
+  int fingerId_ = 0;
+};
+
+}  // namespace glorp
