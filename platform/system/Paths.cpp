@@ -20,7 +20,7 @@ std::optional<std::filesystem::path> resolveSafe(const std::filesystem::path& ro
   auto result = (root / rel).lexically_normal();
   auto base = root.lexically_normal();
   auto r = result.lexically_relative(base);
-  if (r.empty() || *r.begin() == "..") return std::nullopt;
+  if (r.empty() || r == "." || *r.begin() == "..") return std::nullopt;
   return result;
 }
 

@@ -1,0 +1,108 @@
+#include "platform/display/Display.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Display, RefsReadEmptyAfterRemovalOfTheObjectOrAParent) {
+  auto root = Group::create();
+  auto g = root->insert(Group::create());
+  auto r = g->insert(RectShape::create(10, 10));
+  Ref<RectShape> ref = r;
+  Ref<DisplayObject> groupRef = g;
+  r.reset();
+  ASSERT_TRUE(ref);
+  g->removeSelf();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(groupRef);
+  EXPECT_EQ(root->numChildren(), 0);
+}
+
+TEST(Display, ReferencePointsKeepTheObjectInPlace) {
+  auto r = RectShape::create(100, 50);
+  r->setPosition(200, 100);
+  r->setReferencePoint(RefPoint::TopLeft);
+  EXPECT_DOUBLE_EQ(r->x(), 150);
+  EXPECT_DOUBLE_EQ(r->y(), 75);
+  r->setPosition(0, 0);
+  Bounds b = r->contentBounds();
+  EXPECT_DOUBLE_EQ(b.xMin, 0);
+  EXPECT_DOUBLE_EQ(b.yMin, 0);
+  EXPECT_DOUBLE_EQ(b.xMax, 100);
+  EXPECT_DOUBLE_EQ(b.yMax, 50);
+}
+
+TEST(Display, NestedTransformsRotateScaleAndMirror) {
+  auto root = Group::create();
+  auto g = root->insert(Group::create());
+  g->setPosition(100, 100);
+  g->setRotation(90);
+  auto r = g->insert(RectShape::create(20, 10));
+  r->setPosition(10, 0);
+  r->setXScale(-2);
+  Point p = r->localToContent({5, 0});  // mirrored: -10 in the group, then rotated
+  EXPECT_NEAR(p.x, 100, 1e-9);
+  EXPECT_NEAR(p.y, 100, 1e-9);
+  auto back = r->contentToLocal(p);
+  ASSERT_TRUE(back);
+  EXPECT_NEAR(back->x, 5, 1e-9);
+}
+
+TEST(Display, InsertAtIndexFrontBackAndNoCycles) {
+  auto root = Group::create();
+  auto a = root->insert(RectShape::create(1, 1));
+  auto b = root->insert(RectShape::create(1, 1));
+  auto c = root->insert(RectShape::create(1, 1), 0);
+  EXPECT_EQ(root->indexOf(c.get()), 0);
+  root->toFront(c.get());
+  EXPECT_EQ(root->indexOf(c.get()), 2);
+  root->toBack(b.get());
+  EXPECT_EQ(root->indexOf(b.get()), 0);
+  auto inner = root->insert(Group::create());
+  inner->insert(root);  // refused: would be a cycle
+  EXPECT_EQ(root->parent(), nullptr);
+}
+
+TEST(Display, LetterboxFitsTheContentAndCentresIt) {
+  struct Case {
+    int w, h;
+    double originX, originY, scale;
+  } cases[] = {
+      {960, 640, 0, 0, 1}, {1136, 640, -88, 0, 1}, {480, 320, 0, 0, 2}, {960, 720, 0, -40, 1}, {1920, 1080, -(1920 / 1.6875 - 960) / 2, 0, 1 / 1.6875},
+  };
+  for (auto c : cases) {
+    Stage s;
+    s.setWindowSize(c.w, c.h);
+    EXPECT_NEAR(s.screenOriginX(), c.originX, 1e-9) << c.w << "x" << c.h;
+    EXPECT_NEAR(s.screenOriginY(), c.originY, 1e-9) << c.w << "x" << c.h;
+    EXPECT_NEAR(s.contentScale(), c.scale, 1e-9) << c.w << "x" << c.h;
+    Point centre = s.windowToContent(c.w / 2.0, c.h / 2.0);
+    EXPECT_NEAR(centre.x, 480, 1e-9);
+    EXPECT_NEAR(centre.y, 320, 1e-9);
+  }
+}
+
+TEST(Display, SpritesLoopPlayOnceAndRangeCheckFrames) {
+  auto sheet = ImageSheet::grid("s.png", 10, 10, 40, 10);
+  ASSERT_EQ(sheet->frameCount(), 4);
+  EXPECT_EQ(sheet->frame(0), nullptr);
+  EXPECT_EQ(sheet->frame(5), nullptr);
+  auto s = SpriteObject::create(sheet, {{.name = "run", .frames = {1, 2, 3, 4}, .timeMs = 400},
+                                        {.name = "once", .frames = {4, 3}, .timeMs = 200, .loopCount = 1}});
+  s->play(0);
+  s->update(0);
+  EXPECT_EQ(s->sheetFrame(), 1);
+  s->update(250);
+  EXPECT_EQ(s->sheetFrame(), 3);
+  s->update(450);
+  EXPECT_EQ(s->sheetFrame(), 1);
+  bool ended = false;
+  s->onEnded = [&] { ended = true; };
+  s->setSequence("once");
+  s->update(1000);
+  EXPECT_EQ(s->sheetFrame(), 4);
+  s->update(1300);
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_EQ(s->sheetFrame(), 3);
+}
