@@ -1,0 +1,15 @@
+#include <cstdio>
+
+#include "platform/audio/Audio.h"
+#include "platform/audio/MixerAudio.h"
+#include "platform/audio/RecordingAudio.h"
+
+namespace platform {
+
+std::unique_ptr<Audio> openAudio(std::function<int64_t()> now) {
+  if (auto mixer = MixerAudio::open()) return mixer;
+  std::fprintf(stderr, "audio: no sound device; sounds are silent\n");
+  return std::make_unique<RecordingAudio>(std::move(now), false);
+}
+
+}  // namespace platform

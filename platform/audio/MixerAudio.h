@@ -1,0 +1,60 @@
+#pragma once
+// The audio device through the SDL mixer. Effects are decoded into memory
+// and mixed on channels; a stream is the mixer's one music track, bound to
+// the channel it was played on so that handles treat it like any channel.
+// Only one MixerAudio is open at a time (the mixer is process-wide).
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/Audio.h"
+#include "platform/audio/ChannelBook.h"
+
+struct Mix_Chunk;
+struct _Mix_Music;
+
+namespace platform {
+
+class MixerAudio final : public Audio {
+ public:
+  static constexpr int kChannels = 32;
+
+  // Opens the device (SDL audio, 44.1 kHz stereo, kChannels channels).
+  // Nothing, with a log line, when it cannot open or one is open already.
+  static std::unique_ptr<MixerAudio> open();
+  ~MixerAudio() override;
+  MixerAudio(const MixerAudio&) = delete;
+  MixerAudio& operator=(const MixerAudio&) = delete;
+
+  std::optional<Sound> loadEffect(const std::filesystem::path& path) override;
+  std::optional<Sound> loadStream(const std::filesystem::path& path) override;
+  Playback play(Sound sound, PlayDef def = {}) override;
+  void stop(Playback playback) override;
+  bool isPlaying(Playback playback) const override;
+  void stopAll() override;
+  void pauseAll() override;
+  void resumeAll() override;
+  int reserveChannels(int count) override;
+  int channelCount() const override { return book_.count(); }
+  void setVolume(double volume) override;
+
+ private:
+  MixerAudio() = default;
+  struct Loaded {
+    Mix_Chunk* chunk = nullptr;
+    _Mix_Music* music = nullptr;
+  };
+
+  std::optional<Sound> load(const std::filesystem::path& path, bool stream);
+  bool channelPlaying(int channel) const;
+
+  ChannelBook book_{kChannels};
+  std::vector<Loaded> sounds_;  // Sound id n is sounds_[n - 1]
+  std::map<std::pair<std::string, bool>, Sound> byPath_;
+  int streamChannel_ = 0;  // the channel the music track was played on, or 0
+};
+
+}  // namespace platform
