@@ -1,0 +1,134 @@
+#include "platform/render/FontLibrary.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+namespace platform::render_detail {
+namespace {
+
+constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// A font name is a bare file name: anything that could step out of the fonts
+// folder falls back to the default font.
+bool plainName(const std::string& n) {
+  if (n.empty() || n == "." || n == "..") return false;
+  return n.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
+}
+
+bool isFile(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec);
+}
+
+int ttfAlign(TextAlign a) {
+  switch (a) {
+    case TextAlign::Center:
+      return TTF_WRAPPED_ALIGN_CENTER;
+    case TextAlign::Right:
+      return TTF_WRAPPED_ALIGN_RIGHT;
+    case TextAlign::Left:
+      break;
+  }
+  return TTF_WRAPPED_ALIGN_LEFT;
+}
+
+}  // namespace
+
+void FontLibrary::FontCloser::operator()(_TTF_Font* f) const {
+  if (f) TTF_CloseFont(f);
+}
+
+FontLibrary::FontLibrary(std::filesystem::path resourceRoot) : root_(std::move(resourceRoot)) {
+  ttfReady_ = TTF_Init() == 0;
+  if (!ttfReady_) std::fprintf(stderr, "render: text unavailable: %s\n", TTF_GetError());
+}
+
+FontLibrary::~FontLibrary() {
+  // Fonts must close while the font engine is still up.
+  fonts_.clear();
+  if (ttfReady_) TTF_Quit();
+}
+
+std::string FontLibrary::fontPath(const std::string& name) {
+  auto it = resolved_.find(name);
+  if (it != resolved_.end()) return it->second;
+  std::string found;
+  if (plainName(name) && isFile(root_ / "fonts" / (name + ".ttf"))) {
+    found = (root_ / "fonts" / (name + ".ttf")).string();
+  } else if (isFile(root_ / "fonts" / "Distro.ttf")) {
+    found = (root_ / "fonts" / "Distro.ttf").string();
+  } else if (isFile(kSystemFont)) {
+    found = kSystemFont;
+  }
+  resolved_[name] = found;
+  return found;
+}
+
+_TTF_Font* FontLibrary::open(const std::string& name, int pixelSize) {
+  if (!ttfReady_) return nullptr;
+  std::string path = fontPath(name);
+  if (path.empty()) {
+    if (reported_.insert(name).second) std::fprintf(stderr, "render: no font file for \"%s\"\n", name.c_str());
+    return nullptr;
+  }
+  pixelSize = std::clamp(pixelSize, 1, 2000);
+  std::string key = path + "|" + std::to_string(pixelSize);
+  if (FontPtr* f = fonts_.find(key)) return f->get();
+  TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+  if (!f) {
+    if (reported_.insert(name).second)
+      std::fprintf(stderr, "render: cannot open font %s: %s\n", path.c_str(), TTF_GetError());
+    return nullptr;
+  }
+  return fonts_.put(key, FontPtr(f)).get();
+}
+
+TextMetrics FontLibrary::measure(const TextObject& t) {
+  int px = std::max(1, static_cast<int>(std::lround(t.size)));
+  int wrap = t.wrapWidth > 0 ? std::max(1, static_cast<int>(std::lround(t.wrapWidth))) : 0;
+  std::string key = t.font + "|" + std::to_string(px) + "|" + std::to_string(wrap) + "|" + t.text();
+  if (TextMetrics* m = measured_.find(key)) return *m;
+
+  TextMetrics m{0, 0};
+  TTF_Font* font = open(t.font, px);
+  if (!font) {
+    // No font at all: fall back to an estimate so layout still works.
+    m = {0.55 * t.size * static_cast<double>(t.text().size()), 1.2 * t.size};
+  } else if (t.text().empty()) {
+    m = {0, static_cast<double>(TTF_FontHeight(font))};
+  } else if (wrap == 0 && t.text().find('\n') == std::string::npos) {
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, t.text().c_str(), &w, &h) == 0) m = {static_cast<double>(w), static_cast<double>(h)};
+  } else {
+    // SDL_ttf has no public wrapped measure: lay it out the way it will be drawn.
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s = TTF_RenderUTF8_Solid_Wrapped(font, t.text().c_str(), white, static_cast<Uint32>(wrap));
+    if (s) {
+      m = {static_cast<double>(s->w), static_cast<double>(s->h)};
+      SDL_FreeSurface(s);
+    }
+  }
+  if (wrap > 0) m.width = t.wrapWidth;  // a wrapped text box is as wide as its wrapping width
+  measured_.put(key, m);
+  return m;
+}
+
+SDL_Surface* FontLibrary::renderWhite(const std::string& fontName, int pixelSize, const std::string& text,
+                                      int wrapPixels, TextAlign align) {
+  if (text.empty()) return nullptr;
+  TTF_Font* font = open(fontName, pixelSize);
+  if (!font) return nullptr;
+  TTF_SetFontWrappedAlign(font, ttfAlign(align));
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* s =
+      TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapPixels)));
+  if (!s) std::fprintf(stderr, "render: cannot draw text: %s\n", TTF_GetError());
+  return s;
+}
+
+}  // namespace platform::render_detail

@@ -1,0 +1,423 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "platform/render/FontLibrary.h"
+#include "platform/render/LruCache.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/TextureCache.h"
+
+namespace platform {
+
+using render_detail::FontLibrary;
+using render_detail::LruCache;
+using render_detail::MeshBatch;
+using render_detail::Paint;
+using render_detail::TextureCache;
+using render_detail::toSdl;
+
+namespace {
+
+constexpr size_t kTextTextures = 256;
+const Color kPlaceholder{1, 0, 1, 1};
+
+struct TextureDeleter {
+  void operator()(SDL_Texture* t) const {
+    if (t) SDL_DestroyTexture(t);
+  }
+};
+
+// A rendered text in white, kept by font, pixel size, wrap and alignment.
+struct TextTexture {
+  std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+  int width = 0, height = 0;
+};
+
+std::vector<Point> boxCorners(const Bounds& b) {
+  return {{b.xMin, b.yMin}, {b.xMax, b.yMin}, {b.xMax, b.yMax}, {b.xMin, b.yMax}};
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  RendererDef def;
+  bool videoStarted = false;
+  SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;   // headless target
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* frame = nullptr;     // windowed: the frame is drawn here, then shown
+  int frameW = 0, frameH = 0;
+  std::unique_ptr<TextureCache> pictures;
+  std::unique_ptr<FontLibrary> fonts;
+  LruCache<TextTexture> texts{kTextTextures};
+  // Sheets seen while drawing, so a disposed one frees its picture.
+  std::unordered_map<const ImageSheet*, std::weak_ptr<ImageSheet>> sheets;
+  std::unique_ptr<MeshBatch> batch;
+  double windowPerContent = 1;
+
+  ~Impl() {
+    batch.reset();
+    texts.clear();
+    pictures.reset();
+    if (frame) SDL_DestroyTexture(frame);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    if (window) SDL_DestroyWindow(window);
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void outputSize(int& w, int& h) const {
+    if (surface) {
+      w = surface->w;
+      h = surface->h;
+    } else if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) {
+      w = def.width;
+      h = def.height;
+    }
+  }
+
+  // Windowed frames are drawn into a texture so a snapshot can read the
+  // frame after it was shown.
+  void useFrameTarget(int w, int h) {
+    if (!window) return;
+    if (!frame || frameW != w || frameH != h) {
+      if (frame) SDL_DestroyTexture(frame);
+      frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+      frameW = w;
+      frameH = h;
+      if (!frame) std::fprintf(stderr, "render: no frame texture (%s); drawing straight to the window\n", SDL_GetError());
+    }
+    SDL_SetRenderTarget(renderer, frame);
+  }
+
+  void releaseDisposedSheets() {
+    for (auto it = sheets.begin(); it != sheets.end();) {
+      auto s = it->second.lock();
+      if (!s) {
+        it = sheets.erase(it);
+      } else if (s->disposed()) {
+        pictures->evict(s->path());
+        it = sheets.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void placeholder(const Transform& m, const Bounds& box, double alpha) {
+    batch->setTexture(nullptr);
+    Paint p;
+    p.flat = kPlaceholder;
+    p.alpha = alpha;
+    render_detail::fillConvex(*batch, m, boxCorners(box), p);
+  }
+
+  void drawObject(const DisplayObject& o, const Transform& parent, double parentAlpha) {
+    if (!o.isVisible()) return;
+    double alpha = parentAlpha * std::clamp(o.alpha(), 0.0, 1.0);
+    if (alpha <= 0) return;
+    Transform m = o.localTransform().then(parent);
+    switch (o.kind()) {
+      case ObjectKind::Group:
+        for (const auto& c : static_cast<const Group&>(o).children()) drawObject(*c, m, alpha);
+        break;
+      case ObjectKind::Rect:
+        drawRect(static_cast<const RectShape&>(o), m, alpha);
+        break;
+      case ObjectKind::Circle:
+        drawCircle(static_cast<const CircleShape&>(o), m, alpha);
+        break;
+      case ObjectKind::Line:
+        drawLine(static_cast<const LineShape&>(o), m, alpha);
+        break;
+      case ObjectKind::Image:
+        drawImage(static_cast<const ImageObject&>(o), m, alpha);
+        break;
+      case ObjectKind::Sprite:
+        drawSprite(static_cast<const SpriteObject&>(o), m, alpha);
+        break;
+      case ObjectKind::Text:
+        drawText(static_cast<const TextObject&>(o), m, alpha);
+        break;
+    }
+  }
+
+  Paint fillPaint(const FillStyle& s, const Bounds& box, double alpha) {
+    Paint p;
+    p.flat = s.fill;
+    p.gradient = s.hasGradient;
+    p.from = s.gradientFrom;
+    p.to = s.gradientTo;
+    p.horizontal = s.gradientHorizontal;
+    p.box = box;
+    p.alpha = alpha;
+    return p;
+  }
+
+  void drawRect(const RectShape& r, const Transform& m, double alpha) {
+    batch->setTexture(nullptr);
+    const FillStyle& s = r.style;
+    double hw = r.width / 2, hh = r.height / 2;
+    double px = render_detail::pixelScale(m);
+    double w = std::max(0.0, s.strokeWidth);
+    double radius = std::clamp(r.cornerRadius, 0.0, std::min(hw, hh));
+    int segs = radius > 0 ? render_detail::cornerSegments((radius + w / 2) * px) : 1;
+    if (s.hasGradient || s.hasFill) {
+      auto outline = radius > 0 ? render_detail::roundedRectOutline(hw, hh, radius, segs) : boxCorners(r.localBounds());
+      render_detail::fillConvex(*batch, m, outline, fillPaint(s, r.localBounds(), alpha));
+    }
+    if (w <= 0) return;
+    SDL_Color sc = toSdl(s.stroke, alpha);
+    // The stroke straddles the edge: half inside, half outside.
+    auto outer = render_detail::roundedRectOutline(hw + w / 2, hh + w / 2, radius > 0 ? radius + w / 2 : 0, segs);
+    double ihw = hw - w / 2, ihh = hh - w / 2;
+    if (ihw <= 0 || ihh <= 0) {
+      Paint p;
+      p.flat = s.stroke;
+      p.alpha = alpha;
+      render_detail::fillConvex(*batch, m, outer, p);
+      return;
+    }
+    auto inner = render_detail::roundedRectOutline(ihw, ihh, std::max(0.0, radius - w / 2), segs);
+    render_detail::fillRing(*batch, m, outer, inner, sc);
+  }
+
+  void drawCircle(const CircleShape& c, const Transform& m, double alpha) {
+    batch->setTexture(nullptr);
+    const FillStyle& s = c.style;
+    double w = std::max(0.0, s.strokeWidth);
+    int segs = render_detail::circleSegments((c.radius + w / 2) * render_detail::pixelScale(m));
+    if ((s.hasGradient || s.hasFill) && c.radius > 0)
+      render_detail::fillConvex(*batch, m, render_detail::circleOutline(c.radius, segs),
+                                fillPaint(s, c.localBounds(), alpha));
+    if (w <= 0) return;
+    render_detail::fillRing(*batch, m, render_detail::circleOutline(c.radius + w / 2, segs),
+                            render_detail::circleOutline(std::max(0.0, c.radius - w / 2), segs), toSdl(s.stroke, alpha));
+  }
+
+  void drawLine(const LineShape& l, const Transform& m, double alpha) {
+    batch->setTexture(nullptr);
+    double px = render_detail::pixelScale(m);
+    if (px <= 0) return;
+    // Never thinner than one window pixel, so thin lines do not vanish.
+    double width = std::max(l.width, 1.0 / px);
+    render_detail::strokePolyline(*batch, m, l.points, width, toSdl(l.color, alpha));
+  }
+
+  void drawPicture(const std::string& path, const Transform& m, const Bounds& box, const std::optional<Bounds>& source,
+                   const Color& tint, double alpha) {
+    const TextureCache::Picture* pic = pictures->get(path);
+    if (!pic) {
+      placeholder(m, box, alpha);
+      return;
+    }
+    Bounds uv{0, 0, 1, 1};
+    if (source && pic->width > 0 && pic->height > 0) {
+      uv = {source->xMin / pic->width, source->yMin / pic->height, source->xMax / pic->width,
+            source->yMax / pic->height};
+    }
+    batch->setTexture(pic->texture);
+    render_detail::texturedQuad(*batch, m, box, uv, toSdl(tint, alpha));
+  }
+
+  void drawImage(const ImageObject& img, const Transform& m, double alpha) {
+    drawPicture(img.path, m, img.localBounds(), img.source, img.tint, alpha);
+  }
+
+  void drawSprite(const SpriteObject& sp, const Transform& m, double alpha) {
+    const auto& sheet = sp.sheet();
+    if (!sheet) return;
+    if (sheet->disposed()) {
+      // Its picture is gone; free it now rather than at the next frame.
+      if (sheets.erase(sheet.get())) pictures->evict(sheet->path());
+      return;
+    }
+    sheets[sheet.get()] = sheet;
+    const SheetFrame* f = sheet->frame(sp.sheetFrame());
+    if (!f) return;
+    Bounds box = sp.localBounds();
+    // The full frame fills the sprite's box; a trimmed frame sits at its
+    // offset within it.
+    double fw = f->width > 0 ? f->width : f->source.width();
+    double fh = f->height > 0 ? f->height : f->source.height();
+    if (fw <= 0 || fh <= 0) return;
+    double kx = box.width() / fw, ky = box.height() / fh;
+    Bounds dst{box.xMin + f->offset.x * kx, box.yMin + f->offset.y * ky, 0, 0};
+    dst.xMax = dst.xMin + f->source.width() * kx;
+    dst.yMax = dst.yMin + f->source.height() * ky;
+    drawPicture(sheet->path(), m, dst, f->source, sp.tint, alpha);
+  }
+
+  void drawText(const TextObject& t, const Transform& m, double alpha) {
+    if (t.text().empty()) return;
+    // Rendered at the window's pixel size so it stays sharp at any window size.
+    int px = std::max(1, static_cast<int>(std::lround(t.size * windowPerContent)));
+    int wrapPx = t.wrapWidth > 0 ? std::max(1, static_cast<int>(std::lround(t.wrapWidth * windowPerContent))) : 0;
+    std::string key = fonts->fontPath(t.font) + "|" + std::to_string(px) + "|" + std::to_string(wrapPx) + "|" +
+                      std::to_string(static_cast<int>(t.align)) + "|" + t.text();
+    TextTexture* tt = texts.find(key);
+    if (!tt) {
+      TextTexture made;
+      if (SDL_Surface* s = fonts->renderWhite(t.font, px, t.text(), wrapPx, t.align)) {
+        made.texture.reset(SDL_CreateTextureFromSurface(renderer, s));
+        made.width = s->w;
+        made.height = s->h;
+        SDL_FreeSurface(s);
+        if (made.texture) {
+          SDL_SetTextureBlendMode(made.texture.get(), SDL_BLENDMODE_BLEND);
+          SDL_SetTextureScaleMode(made.texture.get(), SDL_ScaleModeLinear);
+        }
+      }
+      tt = &texts.put(key, std::move(made));
+    }
+    if (!tt->texture) return;
+    Bounds box = t.localBounds();
+    double cw = tt->width / windowPerContent, ch = tt->height / windowPerContent;
+    double x0 = box.xMin;
+    if (t.align == TextAlign::Center) x0 = (box.xMin + box.xMax - cw) / 2;
+    if (t.align == TextAlign::Right) x0 = box.xMax - cw;
+    batch->setTexture(tt->texture.get());
+    render_detail::texturedQuad(*batch, m, {x0, box.yMin, x0 + cw, box.yMin + ch}, {0, 0, 1, 1},
+                                toSdl(t.color, alpha));
+  }
+
+  // Reads pixels of the drawn frame (RGBA bytes).
+  bool read(const SDL_Rect& r, void* out, int pitch) {
+    if (window && frame) SDL_SetRenderTarget(renderer, frame);
+    int rc = SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGBA32, out, pitch);
+    if (window) SDL_SetRenderTarget(renderer, nullptr);
+    return rc == 0;
+  }
+};
+
+std::unique_ptr<Renderer> Renderer::create(const RendererDef& def) {
+  auto impl = std::make_unique<Impl>();
+  impl->def = def;
+  int w = std::max(1, def.width), h = std::max(1, def.height);
+  if (def.headless) {
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (impl->surface) impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
+  } else {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "render: no video: %s\n", SDL_GetError());
+      return nullptr;
+    }
+    impl->videoStarted = true;
+    impl->window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                    SDL_WINDOW_RESIZABLE);
+    if (impl->window) {
+      Uint32 flags = (def.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) | SDL_RENDERER_TARGETTEXTURE;
+      impl->renderer = SDL_CreateRenderer(impl->window, -1, flags);
+      if (!impl->renderer && !def.software)
+        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+  }
+  if (!impl->renderer) {
+    std::fprintf(stderr, "render: cannot make a renderer: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  impl->pictures = std::make_unique<TextureCache>(impl->renderer, def.resourceRoot);
+  impl->fonts = std::make_unique<FontLibrary>(def.resourceRoot);
+  impl->batch = std::make_unique<MeshBatch>(impl->renderer);
+  installTextMeasurer(def.resourceRoot);
+  return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+void Renderer::render(Stage& stage) {
+  Impl& d = *impl_;
+  int w = 0, h = 0;
+  d.outputSize(w, h);
+  if (stage.windowWidth() != w || stage.windowHeight() != h) stage.setWindowSize(w, h);
+  d.useFrameTarget(w, h);
+
+  SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(d.renderer);
+  SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_BLEND);
+
+  // Content -> window: one scale, then the letterbox offset.
+  Point o = stage.contentToWindow({0, 0});
+  Point one = stage.contentToWindow({1, 0});
+  d.windowPerContent = one.x - o.x > 0 ? one.x - o.x : 1;
+  Transform toWindow{d.windowPerContent, 0, 0, d.windowPerContent, o.x, o.y};
+
+  d.releaseDisposedSheets();
+  d.drawObject(stage.root(), toWindow, 1.0);
+  d.batch->flush();
+
+  if (d.window) {
+    if (d.frame) {
+      SDL_SetRenderTarget(d.renderer, nullptr);
+      SDL_RenderCopy(d.renderer, d.frame, nullptr, nullptr);
+    }
+    SDL_RenderPresent(d.renderer);
+  } else {
+    SDL_RenderFlush(d.renderer);
+  }
+}
+
+int Renderer::width() const {
+  int w = 0, h = 0;
+  impl_->outputSize(w, h);
+  return w;
+}
+
+int Renderer::height() const {
+  int w = 0, h = 0;
+  impl_->outputSize(w, h);
+  return h;
+}
+
+bool Renderer::isHeadless() const { return impl_->window == nullptr; }
+
+SDL_Window* Renderer::window() const { return impl_->window; }
+
+bool Renderer::snapshot(const std::filesystem::path& file) const {
+  Impl& d = *impl_;
+  int w = d.window && d.frame ? d.frameW : width();
+  int h = d.window && d.frame ? d.frameH : height();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    std::fprintf(stderr, "render: snapshot %s: %s\n", file.string().c_str(), SDL_GetError());
+    return false;
+  }
+  SDL_Rect all{0, 0, w, h};
+  bool ok = d.read(all, s->pixels, s->pitch);
+  if (!ok) std::fprintf(stderr, "render: snapshot %s: cannot read the frame: %s\n", file.string().c_str(), SDL_GetError());
+  if (ok && IMG_SavePNG(s, file.string().c_str()) != 0) {
+    std::fprintf(stderr, "render: snapshot %s: %s\n", file.string().c_str(), IMG_GetError());
+    ok = false;
+  }
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+std::optional<Pixel> Renderer::pixel(int x, int y) const {
+  Impl& d = *impl_;
+  int w = d.window && d.frame ? d.frameW : width();
+  int h = d.window && d.frame ? d.frameH : height();
+  if (x < 0 || y < 0 || x >= w || y >= h) return std::nullopt;
+  uint8_t rgba[4] = {0, 0, 0, 0};
+  SDL_Rect r{x, y, 1, 1};
+  if (!d.read(r, rgba, 4)) return std::nullopt;
+  return Pixel{rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+size_t Renderer::pictureCount() const { return impl_->pictures->loadedCount(); }
+size_t Renderer::textTextureCount() const { return impl_->texts.size(); }
+
+void installTextMeasurer(const std::filesystem::path& resourceRoot) {
+  auto fonts = std::make_shared<render_detail::FontLibrary>(resourceRoot);
+  setTextMeasurer([fonts](const TextObject& t) { return fonts->measure(t); });
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#include "platform/render/TextureCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+
+namespace platform::render_detail {
+
+TextureCache::TextureCache(SDL_Renderer* r, std::filesystem::path resourceRoot)
+    : renderer_(r), root_(std::move(resourceRoot)) {}
+
+TextureCache::~TextureCache() {
+  for (auto& [path, pic] : pictures_)
+    if (pic.texture) SDL_DestroyTexture(pic.texture);
+}
+
+std::string TextureCache::resolve(const std::string& path) const {
+  std::filesystem::path p(path);
+  if (p.is_absolute()) return p.lexically_normal().string();
+  return (root_ / p).lexically_normal().string();
+}
+
+const TextureCache::Picture* TextureCache::get(const std::string& path) {
+  std::string key = resolve(path);
+  auto it = pictures_.find(key);
+  if (it == pictures_.end()) {
+    Picture pic;
+    SDL_Surface* s = path.empty() ? nullptr : IMG_Load(key.c_str());
+    if (!s) {
+      std::fprintf(stderr, "render: missing picture %s (%s)\n", key.c_str(), path.empty() ? "no name" : IMG_GetError());
+    } else {
+      pic.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      pic.width = s->w;
+      pic.height = s->h;
+      SDL_FreeSurface(s);
+      if (!pic.texture) {
+        std::fprintf(stderr, "render: cannot make a texture of %s: %s\n", key.c_str(), SDL_GetError());
+      } else {
+        SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(pic.texture, SDL_ScaleModeLinear);
+      }
+    }
+    it = pictures_.emplace(key, pic).first;
+  }
+  return it->second.texture ? &it->second : nullptr;
+}
+
+void TextureCache::evict(const std::string& path) {
+  auto it = pictures_.find(resolve(path));
+  if (it == pictures_.end()) return;
+  if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+  pictures_.erase(it);
+}
+
+size_t TextureCache::loadedCount() const {
+  size_t n = 0;
+  for (auto& [path, pic] : pictures_)
+    if (pic.texture) ++n;
+  return n;
+}
+
+}  // namespace platform::render_detail

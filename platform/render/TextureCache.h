@@ -1,0 +1,42 @@
+#pragma once
+// Pictures as textures, loaded once per file and shared by every object that
+// shows them. Keyed by the resolved path. Internal to the render module.
+
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform::render_detail {
+
+class TextureCache {
+ public:
+  struct Picture {
+    SDL_Texture* texture = nullptr;  // null: the file could not be loaded
+    int width = 0, height = 0;       // pixels
+  };
+
+  TextureCache(SDL_Renderer* r, std::filesystem::path resourceRoot);
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // An absolute path as is; anything else under the resource root.
+  std::string resolve(const std::string& path) const;
+  // The picture for a path, loading it on first use; null when it cannot be
+  // loaded (logged once per file). Valid until evict() or destruction.
+  const Picture* get(const std::string& path);
+  // Frees the picture of a path; the next get() loads it again.
+  void evict(const std::string& path);
+  // Pictures currently loaded.
+  size_t loadedCount() const;
+
+ private:
+  SDL_Renderer* renderer_;
+  std::filesystem::path root_;
+  std::unordered_map<std::string, Picture> pictures_;
+};
+
+}  // namespace platform::render_detail

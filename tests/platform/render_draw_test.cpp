@@ -1,0 +1,313 @@
+// How each kind of display object is drawn: shapes and strokes, alpha down
+// the tree, tint, nested transforms, shared pictures, and text.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/display/Display.h"
+#include "platform/render/Renderer.h"
+#include "render_fixtures.h"
+
+using namespace platform;
+using render_test::near;
+using render_test::Rgb;
+
+namespace {
+
+#define EXPECT_PIXEL(renderer, x, y, rgb)                                                             \
+  do {                                                                                                \
+    auto px_ = (renderer).pixel((x), (y));                                                            \
+    ASSERT_TRUE(px_.has_value()) << "pixel " << (x) << "," << (y);                                    \
+    EXPECT_TRUE(near(*px_, (rgb))) << "at " << (x) << "," << (y) << ": " << render_test::describe(*px_); \
+  } while (0)
+
+const Rgb kBlack{0, 0, 0};
+const Rgb kWhite{255, 255, 255};
+const Rgb kRed{255, 0, 0};
+const Rgb kGreen{0, 255, 0};
+
+class RenderDraw : public testing::Test {
+ protected:
+  void SetUp() override {
+    renderer = Renderer::create({.resourceRoot = dir.path(), .headless = true});
+    ASSERT_TRUE(renderer);
+  }
+  render_test::ScratchDir dir{"draw"};
+  std::unique_ptr<Renderer> renderer;
+  Stage stage;
+};
+
+TEST_F(RenderDraw, ShapesStrokesAndLines) {
+  auto circle = stage.root().insert(CircleShape::create(50));
+  circle->setPosition(200, 200);
+  circle->style.fill = {0, 1, 0, 1};
+  circle->style.stroke = {1, 0, 0, 1};
+  circle->style.strokeWidth = 10;  // from radius 45 to 55
+
+  auto rounded = stage.root().insert(RectShape::create(200, 100));
+  rounded->setPosition(500, 200);
+  rounded->cornerRadius = 30;
+
+  auto framed = stage.root().insert(RectShape::create(100, 100));
+  framed->setPosition(800, 200);
+  framed->style.hasFill = false;
+  framed->style.stroke = {1, 0, 0, 1};
+  framed->style.strokeWidth = 8;  // from 46 to 54 off the centre
+
+  auto line = stage.root().insert(LineShape::create({{100, 400}, {300, 400}, {300, 550}}));
+  line->color = {1, 1, 1, 1};
+  line->width = 6;
+
+  renderer->render(stage);
+
+  EXPECT_PIXEL(*renderer, 200, 200, kGreen);
+  EXPECT_PIXEL(*renderer, 240, 200, kGreen);
+  EXPECT_PIXEL(*renderer, 250, 200, kRed);
+  EXPECT_PIXEL(*renderer, 200, 150, kRed);
+  EXPECT_PIXEL(*renderer, 262, 200, kBlack);
+  EXPECT_PIXEL(*renderer, 240, 240, kBlack);  // outside the circle, inside its box
+
+  EXPECT_PIXEL(*renderer, 500, 200, kWhite);
+  EXPECT_PIXEL(*renderer, 402, 200, kWhite);
+  EXPECT_PIXEL(*renderer, 500, 152, kWhite);
+  EXPECT_PIXEL(*renderer, 402, 152, kBlack);  // the rounded corner is cut off
+  EXPECT_PIXEL(*renderer, 597, 247, kBlack);
+
+  EXPECT_PIXEL(*renderer, 800, 200, kBlack);  // no fill
+  EXPECT_PIXEL(*renderer, 850, 200, kRed);
+  EXPECT_PIXEL(*renderer, 752, 152, kRed);  // square corner
+  EXPECT_PIXEL(*renderer, 800, 144, kBlack);
+
+  EXPECT_PIXEL(*renderer, 200, 400, kWhite);
+  EXPECT_PIXEL(*renderer, 200, 406, kBlack);
+  EXPECT_PIXEL(*renderer, 300, 475, kWhite);
+  EXPECT_PIXEL(*renderer, 301, 401, kWhite);  // the joint
+  EXPECT_PIXEL(*renderer, 200, 475, kBlack);
+}
+
+TEST_F(RenderDraw, HorizontalGradientOnCircle) {
+  auto c = stage.root().insert(CircleShape::create(100));
+  c->setPosition(480, 320);
+  c->style.hasGradient = true;
+  c->style.gradientHorizontal = true;
+  c->style.gradientFrom = {0, 0, 0, 1};
+  c->style.gradientTo = {1, 1, 1, 1};
+  renderer->render(stage);
+  EXPECT_PIXEL(*renderer, 385, 320, (Rgb{12, 12, 12}));
+  EXPECT_PIXEL(*renderer, 480, 320, (Rgb{128, 128, 128}));
+  EXPECT_PIXEL(*renderer, 575, 320, (Rgb{242, 242, 242}));
+}
+
+TEST_F(RenderDraw, AlphaMultipliesDownAndHiddenSubtreesAreSkipped) {
+  auto faded = stage.root().insert(Group::create());
+  faded->setAlpha(0.5);
+  auto inner = faded->insert(RectShape::create(100, 100));
+  inner->setPosition(100, 100);
+  inner->setAlpha(0.5);
+
+  auto hidden = stage.root().insert(Group::create());
+  hidden->setVisible(false);
+  hidden->insert(RectShape::create(100, 100))->setPosition(300, 100);
+
+  auto clear = stage.root().insert(Group::create());
+  clear->setAlpha(0);
+  clear->insert(RectShape::create(100, 100))->setPosition(500, 100);
+
+  // A translucent fill colour blends too.
+  auto glass = stage.root().insert(RectShape::create(100, 100));
+  glass->setPosition(700, 100);
+  glass->style.fill = {1, 1, 1, 0.5};
+
+  renderer->render(stage);
+  EXPECT_PIXEL(*renderer, 100, 100, (Rgb{64, 64, 64}));
+  EXPECT_PIXEL(*renderer, 300, 100, kBlack);
+  EXPECT_PIXEL(*renderer, 500, 100, kBlack);
+  EXPECT_PIXEL(*renderer, 700, 100, (Rgb{128, 128, 128}));
+}
+
+TEST_F(RenderDraw, TintMultipliesIntoPicturesAndSprites) {
+  ASSERT_TRUE(render_test::writeSolidPng(dir.path() / "white.png", 8, 8, {255, 255, 255}));
+  auto img = stage.root().insert(ImageObject::create("white.png", 100, 100));
+  img->setPosition(100, 100);
+  img->tint = {1, 0, 0, 1};
+  auto sprite = stage.root().insert(SpriteObject::create(ImageSheet::grid("white.png", 4, 4, 8, 8), {}));
+  sprite->setPosition(300, 100);
+  sprite->width = sprite->height = 100;
+  sprite->tint = {0, 1, 0, 1};
+  auto half = stage.root().insert(ImageObject::create("white.png", 100, 100));
+  half->setPosition(500, 100);
+  half->tint = {0.5, 0.5, 0.5, 1};
+
+  renderer->render(stage);
+  EXPECT_PIXEL(*renderer, 100, 100, kRed);
+  EXPECT_PIXEL(*renderer, 300, 100, kGreen);
+  EXPECT_PIXEL(*renderer, 500, 100, (Rgb{128, 128, 128}));
+}
+
+TEST_F(RenderDraw, NestedRotationScaleAndReferencePoint) {
+  // A group at the centre, turned a quarter and doubled: its child at local
+  // (50, 0) lands 100 below the centre.
+  auto g = stage.root().insert(Group::create());
+  g->setPosition(480, 320);
+  g->setRotation(90);
+  g->setScale(2, 2);
+  auto child = g->insert(RectShape::create(10, 10));
+  child->setPosition(50, 0);
+  child->style.fill = {1, 0, 0, 1};
+
+  // A picture placed by its top-left corner.
+  ASSERT_TRUE(render_test::writeQuadrantPng(dir.path() / "q.png", 16, render_test::kQuadA));
+  auto img = stage.root().insert(ImageObject::create("q.png", 100, 100));
+  img->setReferencePoint(RefPoint::TopLeft);
+  img->setPosition(0, 0);
+
+  renderer->render(stage);
+  EXPECT_PIXEL(*renderer, 480, 420, kRed);
+  EXPECT_PIXEL(*renderer, 489, 420, kRed);  // 20 wide after doubling
+  EXPECT_PIXEL(*renderer, 580, 320, kBlack);
+  EXPECT_PIXEL(*renderer, 480, 320, kBlack);
+  EXPECT_PIXEL(*renderer, 10, 10, render_test::kQuadA.topLeft);
+  EXPECT_PIXEL(*renderer, 90, 90, render_test::kQuadA.bottomRight);
+  EXPECT_PIXEL(*renderer, 105, 50, kBlack);
+}
+
+TEST_F(RenderDraw, SpriteDrawsItsCurrentFrameAndTrimmedOffset) {
+  ASSERT_TRUE(render_test::writeQuadrantSheetPng(dir.path() / "s.png", 16, {render_test::kQuadA, render_test::kQuadB}));
+  // The second frame: the left half of the second quadrant picture, trimmed
+  // out of a 16 x 16 frame, sitting at its right half.
+  SheetFrame trimmed{.source = {16, 0, 24, 16}, .width = 16, .height = 16, .offset = {8, 0}};
+  SheetFrame whole{.source = {0, 0, 16, 16}};
+  auto sprite = stage.root().insert(SpriteObject::create(ImageSheet::fromFrames("s.png", {whole, trimmed}), {}));
+  sprite->width = sprite->height = 160;
+  sprite->setPosition(480, 320);
+  sprite->setFrame(2);
+  renderer->render(stage);
+  EXPECT_PIXEL(*renderer, 420, 280, kBlack);  // the trimmed-away left half
+  EXPECT_PIXEL(*renderer, 520, 280, render_test::kQuadB.topLeft);
+  EXPECT_PIXEL(*renderer, 520, 360, render_test::kQuadB.bottomLeft);
+}
+
+TEST_F(RenderDraw, PicturesLoadOncePerFileAndDisposedSheetsAreFreed) {
+  ASSERT_TRUE(render_test::writeSolidPng(dir.path() / "a.png", 4, 4, {255, 0, 0}));
+  ASSERT_TRUE(render_test::writeSolidPng(dir.path() / "b.png", 4, 4, {0, 255, 0}));
+  for (int i = 0; i < 5; ++i) stage.root().insert(ImageObject::create("a.png", 10, 10))->setPosition(20 * i + 10, 10);
+  // The same file by its absolute path shares the texture.
+  stage.root().insert(ImageObject::create((dir.path() / "a.png").string(), 10, 10))->setPosition(200, 10);
+  auto sheet = ImageSheet::grid("b.png", 2, 2, 4, 4);
+  auto sprite = stage.root().insert(SpriteObject::create(sheet, {}));
+  sprite->setPosition(300, 10);
+  renderer->render(stage);
+  EXPECT_EQ(renderer->pictureCount(), 2u);
+
+  sheet->dispose();
+  renderer->render(stage);
+  EXPECT_EQ(renderer->pictureCount(), 1u);
+  EXPECT_PIXEL(*renderer, 300, 10, kBlack);  // a disposed sheet draws nothing
+  EXPECT_PIXEL(*renderer, 10, 10, kRed);
+}
+
+TEST(RenderText, MeasuresHeadlessWithoutVideo) {
+  ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  render_test::ScratchDir dir("measure");
+  installTextMeasurer(dir.path());
+  auto shortText = TextObject::create("Glorp", "", 30);
+  auto longText = TextObject::create("Glorp Glorp Glorp", "", 30);
+  auto bigger = TextObject::create("Glorp", "", 60);
+  TextMetrics s = measureText(*shortText), l = measureText(*longText), b = measureText(*bigger);
+  EXPECT_GT(s.width, 40);
+  EXPECT_GT(l.width, 2.5 * s.width);
+  EXPECT_NEAR(b.width, 2 * s.width, 0.1 * s.width);
+  EXPECT_GT(b.height, 1.8 * s.height);
+
+  auto wrapped = TextObject::create("Glorp Glorp Glorp Glorp", "", 30, 120);
+  TextMetrics w = measureText(*wrapped);
+  EXPECT_EQ(w.width, 120);
+  EXPECT_GE(w.height, 3 * s.height);
+  auto twoLines = TextObject::create("Glorp\nZida", "", 30);
+  EXPECT_GE(measureText(*twoLines).height, 1.9 * s.height);
+
+  // Unknown names, and names that try to leave the fonts folder, use the default.
+  for (const char* name : {"NoSuchFont", "../fonts/Distro", "/etc/passwd", ""}) {
+    auto t = TextObject::create("Glorp", name, 30);
+    EXPECT_EQ(measureText(*t).width, s.width) << name;
+  }
+  EXPECT_EQ(shortText->localBounds().width(), s.width);
+  setTextMeasurer(nullptr);
+}
+
+struct AlignCase {
+  TextAlign align;
+  int inkFrom, inkTo;  // the window columns the ink must stay within
+};
+
+class RenderTextAlign : public testing::TestWithParam<AlignCase> {};
+
+TEST_P(RenderTextAlign, LinesSitWithinTheWrappingBox) {
+  const AlignCase c = GetParam();
+  render_test::ScratchDir dir("align");
+  // Twice the content size, so text is drawn at 2x and positions double.
+  auto renderer = Renderer::create({.resourceRoot = dir.path(), .width = 1920, .height = 1280, .headless = true});
+  ASSERT_TRUE(renderer);
+  Stage stage;
+  auto t = stage.root().insert(TextObject::create("ab", "", 20, 400));
+  t->align = c.align;
+  t->setPosition(480, 320);  // the box spans 280..680
+  renderer->render(stage);
+  int inkMin = 1 << 30, inkMax = -1;
+  for (int y = 600; y < 700; ++y) {
+    for (int x = 0; x < 1920; ++x) {
+      auto p = renderer->pixel(x, y);
+      if (p && p->r > 128) {
+        inkMin = std::min(inkMin, x);
+        inkMax = std::max(inkMax, x);
+      }
+    }
+  }
+  ASSERT_GE(inkMax, 0) << "no text drawn";
+  EXPECT_GE(inkMin, 2 * c.inkFrom);
+  EXPECT_LE(inkMax, 2 * c.inkTo);
+  setTextMeasurer(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, RenderTextAlign,
+                         testing::Values(AlignCase{TextAlign::Left, 280, 320}, AlignCase{TextAlign::Center, 460, 500},
+                                         AlignCase{TextAlign::Right, 640, 680}));
+
+TEST_F(RenderDraw, TextTexturesAreKeptWithinTheirBound) {
+  auto t = stage.root().insert(TextObject::create("", "", 12));
+  t->setPosition(480, 320);
+  for (int i = 0; i < 400; ++i) {
+    t->setText("line " + std::to_string(i));
+    renderer->render(stage);
+  }
+  EXPECT_GT(renderer->textTextureCount(), 100u);
+  EXPECT_LE(renderer->textTextureCount(), 256u);
+  setTextMeasurer(nullptr);
+}
+
+// Every quarter turn with every mirroring: each quadrant of the picture shows
+// where the object's own transform puts it.
+TEST_F(RenderDraw, PictureOrientationFollowsTurnsAndMirrors) {
+  ASSERT_TRUE(render_test::writeQuadrantPng(dir.path() / "q.png", 16, render_test::kQuadB));
+  const auto& q = render_test::kQuadB;
+  for (double rot : {0.0, 30.0, 90.0, 180.0, 270.0, -90.0}) {
+    for (auto [xs, ys] : {std::pair{1.0, 1.0}, {-1.0, 1.0}, {1.0, -1.0}, {-1.0, -1.0}}) {
+      stage.root().clear();
+      auto img = stage.root().insert(ImageObject::create("q.png", 200, 200));
+      img->setPosition(480, 320);
+      img->setRotation(rot);
+      img->setScale(xs, ys);
+      renderer->render(stage);
+      for (auto [dx, dy] : {std::pair{-30, -30}, {30, -30}, {-30, 30}, {30, 30}}) {
+        auto l = img->contentToLocal({480.0 + dx, 320.0 + dy});
+        ASSERT_TRUE(l);
+        Rgb want = l->y < 0 ? (l->x < 0 ? q.topLeft : q.topRight) : (l->x < 0 ? q.bottomLeft : q.bottomRight);
+        auto got = renderer->pixel(480 + dx, 320 + dy);
+        EXPECT_TRUE(near(*got, want)) << "rotation " << rot << " scale " << xs << "," << ys << " at " << dx << ","
+                                      << dy << ": " << render_test::describe(*got);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The headless renderer against known pixels: a scene with a picture, text, a
+// gradient and a rotated, mirrored sprite frame; letterboxing at several
+// window sizes; and the placeholder for a missing picture.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/display/Display.h"
+#include "platform/render/Renderer.h"
+#include "render_fixtures.h"
+
+using namespace platform;
+using render_test::near;
+using render_test::Rgb;
+
+namespace {
+
+#define EXPECT_PIXEL(renderer, x, y, rgb)                                                             \
+  do {                                                                                                \
+    auto px_ = (renderer).pixel((x), (y));                                                            \
+    ASSERT_TRUE(px_.has_value()) << "pixel " << (x) << "," << (y);                                    \
+    EXPECT_TRUE(near(*px_, (rgb))) << "at " << (x) << "," << (y) << ": " << render_test::describe(*px_); \
+  } while (0)
+
+const Rgb kBlack{0, 0, 0};
+const Rgb kWhite{255, 255, 255};
+const Rgb kMagenta{255, 0, 255};
+
+std::unique_ptr<Renderer> headless(const std::filesystem::path& root, int w = 960, int h = 640) {
+  auto r = Renderer::create({.resourceRoot = root, .width = w, .height = h, .headless = true});
+  EXPECT_TRUE(r);
+  return r;
+}
+
+TEST(RenderSnapshot, SceneWithPictureTextGradientAndTurnedMirroredSprite) {
+  render_test::ScratchDir dir("scene");
+  ASSERT_TRUE(render_test::writeQuadrantPng(dir.path() / "quad.png", 16, render_test::kQuadA));
+  ASSERT_TRUE(render_test::writeQuadrantSheetPng(dir.path() / "sheet.png", 16,
+                                                 {render_test::kQuadA, render_test::kQuadB}));
+  auto renderer = headless(dir.path());
+  ASSERT_TRUE(renderer);
+  Stage stage;
+
+  // The picture, 200 x 200 centred on (150, 150): quadrants keep their places.
+  auto img = stage.root().insert(ImageObject::create("quad.png", 200, 200));
+  img->setPosition(150, 150);
+
+  // A vertical gradient from red at the top to blue at the bottom.
+  auto grad = stage.root().insert(RectShape::create(200, 200));
+  grad->setPosition(480, 150);
+  grad->style.hasGradient = true;
+  grad->style.gradientFrom = {1, 0, 0, 1};
+  grad->style.gradientTo = {0, 0, 1, 1};
+
+  // The second frame of the sheet, mirrored and turned a quarter clockwise:
+  // local (x, y) lands at (-y, -x), so the frame is flipped over its
+  // anti-diagonal.
+  auto sheet = ImageSheet::grid("sheet.png", 16, 16, 32, 16);
+  auto sprite = stage.root().insert(SpriteObject::create(sheet, {}));
+  sprite->setFrame(2);
+  sprite->width = 200;
+  sprite->height = 200;
+  sprite->setPosition(800, 150);
+  sprite->setRotation(90);
+  sprite->setXScale(-1);
+
+  auto text = stage.root().insert(TextObject::create("Glorp Zida", "", 48));
+  text->setPosition(480, 450);
+  text->color = {1, 1, 0, 1};
+
+  renderer->render(stage);
+
+  const auto& qa = render_test::kQuadA;
+  EXPECT_PIXEL(*renderer, 100, 100, qa.topLeft);
+  EXPECT_PIXEL(*renderer, 200, 100, qa.topRight);
+  EXPECT_PIXEL(*renderer, 100, 200, qa.bottomLeft);
+  EXPECT_PIXEL(*renderer, 200, 200, qa.bottomRight);
+  EXPECT_PIXEL(*renderer, 150, 260, kBlack);  // below the picture
+
+  EXPECT_PIXEL(*renderer, 480, 52, (Rgb{255, 0, 0}));
+  EXPECT_PIXEL(*renderer, 480, 150, (Rgb{128, 0, 128}));
+  EXPECT_PIXEL(*renderer, 480, 248, (Rgb{0, 0, 255}));
+
+  const auto& qb = render_test::kQuadB;
+  EXPECT_PIXEL(*renderer, 750, 100, qb.bottomRight);
+  EXPECT_PIXEL(*renderer, 850, 100, qb.topRight);
+  EXPECT_PIXEL(*renderer, 750, 200, qb.bottomLeft);
+  EXPECT_PIXEL(*renderer, 850, 200, qb.topLeft);
+
+  // The text: yellow ink inside its measured box, nothing just outside it.
+  Bounds tb = text->contentBounds();
+  EXPECT_GT(tb.width(), 150);
+  EXPECT_GT(tb.height(), 30);
+  int ink = 0;
+  for (int y = static_cast<int>(tb.yMin); y < static_cast<int>(tb.yMax); ++y) {
+    for (int x = static_cast<int>(tb.xMin); x < static_cast<int>(tb.xMax); ++x) {
+      auto p = renderer->pixel(x, y);
+      if (p && p->r > 200 && p->g > 200 && p->b < 60) ++ink;
+    }
+  }
+  EXPECT_GT(ink, 300);
+  EXPECT_PIXEL(*renderer, static_cast<int>(tb.xMin) - 4, 450, kBlack);
+  EXPECT_PIXEL(*renderer, static_cast<int>(tb.xMax) + 4, 450, kBlack);
+
+  // The PNG holds the same frame at the window size.
+  auto png = dir.path() / "out.png";
+  ASSERT_TRUE(renderer->snapshot(png));
+  SDL_Surface* loaded = IMG_Load(png.string().c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_EQ(rgba->w, 960);
+  EXPECT_EQ(rgba->h, 640);
+  for (auto [x, y] : {std::pair{100, 100}, {850, 200}, {480, 150}, {5, 5}}) {
+    auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+    Pixel fromFile{row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]};
+    EXPECT_EQ(fromFile, *renderer->pixel(x, y)) << x << "," << y;
+  }
+  SDL_FreeSurface(rgba);
+  EXPECT_FALSE(renderer->snapshot(dir.path() / "no-such-dir" / "out.png"));
+}
+
+struct LetterboxCase {
+  int w, h;
+  int offX, offY;  // where content (0, 0) lands, in window pixels
+  double k;        // window pixels per content unit
+};
+
+class RenderLetterbox : public testing::TestWithParam<LetterboxCase> {};
+
+TEST_P(RenderLetterbox, ContentCentredBarsBlackAndBarsStillDrawable) {
+  const LetterboxCase c = GetParam();
+  render_test::ScratchDir dir("letterbox");
+  auto renderer = headless(dir.path(), c.w, c.h);
+  ASSERT_TRUE(renderer);
+  Stage stage;
+  auto content = stage.root().insert(RectShape::create(960, 640));
+  content->setPosition(480, 320);
+  // A red square in the middle of the left or top bar, at negative content
+  // coordinates: it must still show.
+  if (c.offX > 0 || c.offY > 0) {
+    auto inBar = stage.root().insert(RectShape::create(8, 8));
+    inBar->style.fill = {1, 0, 0, 1};
+    if (c.offX > 0) inBar->setPosition(-c.offX / (2 * c.k), 320);
+    if (c.offY > 0) inBar->setPosition(480, -c.offY / (2 * c.k));
+  }
+
+  renderer->render(stage);
+  EXPECT_EQ(stage.windowWidth(), c.w);
+  EXPECT_EQ(stage.windowHeight(), c.h);
+
+  int right = c.offX + static_cast<int>(960 * c.k), bottom = c.offY + static_cast<int>(640 * c.k);
+  EXPECT_PIXEL(*renderer, c.offX + 1, c.offY + 1, kWhite);
+  EXPECT_PIXEL(*renderer, right - 2, bottom - 2, kWhite);
+  if (c.offX > 0) {
+    EXPECT_PIXEL(*renderer, c.offX - 2, c.h / 4, kBlack);
+    EXPECT_PIXEL(*renderer, right + 1, c.h / 4, kBlack);
+    EXPECT_PIXEL(*renderer, 0, 0, kBlack);
+    EXPECT_PIXEL(*renderer, c.offX / 2, c.h / 2, (Rgb{255, 0, 0}));
+  }
+  if (c.offY > 0) {
+    EXPECT_PIXEL(*renderer, c.w / 4, c.offY - 2, kBlack);
+    EXPECT_PIXEL(*renderer, c.w / 4, bottom + 1, kBlack);
+    EXPECT_PIXEL(*renderer, c.w / 2, c.offY / 2, (Rgb{255, 0, 0}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, RenderLetterbox,
+                         testing::Values(LetterboxCase{1136, 640, 88, 0, 1.0},  // wide: bars left and right
+                                         LetterboxCase{960, 720, 0, 40, 1.0},   // tall: bars top and bottom
+                                         LetterboxCase{1920, 1280, 0, 0, 2.0},  // exact double
+                                         LetterboxCase{568, 320, 44, 0, 0.5},   // wide and small
+                                         LetterboxCase{2272, 1280, 176, 0, 2.0}));
+
+TEST(RenderMissingPicture, MagentaBoxLoggedOnce) {
+  render_test::ScratchDir dir("missing");
+  auto renderer = headless(dir.path());
+  ASSERT_TRUE(renderer);
+  Stage stage;
+  auto img = stage.root().insert(ImageObject::create("levelobjects/nothing.png", 100, 60));
+  img->setPosition(200, 200);
+  auto sprite = stage.root().insert(SpriteObject::create(ImageSheet::grid("sprites/none.png", 10, 10, 20, 10), {}));
+  sprite->width = 50;
+  sprite->height = 50;
+  sprite->setPosition(600, 200);
+
+  testing::internal::CaptureStderr();
+  renderer->render(stage);
+  renderer->render(stage);
+  std::string log = testing::internal::GetCapturedStderr();
+
+  EXPECT_PIXEL(*renderer, 200, 200, kMagenta);
+  EXPECT_PIXEL(*renderer, 152, 172, kMagenta);
+  EXPECT_PIXEL(*renderer, 200, 235, kBlack);
+  EXPECT_PIXEL(*renderer, 600, 200, kMagenta);
+  EXPECT_EQ(renderer->pictureCount(), 0u);
+  auto count = [&](const std::string& needle) {  // lines that name it
+    int n = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) n += line.find(needle) != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(count("nothing.png"), 1) << log;
+  EXPECT_EQ(count("none.png"), 1) << log;
+}
+
+}  // namespace
