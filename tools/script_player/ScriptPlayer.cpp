@@ -71,7 +71,7 @@ std::optional<std::vector<ScriptLine>> parseScript(const std::string& text, std:
                 " argument(s)";
         return std::nullopt;
       }
-      for (size_t i = 1 + static_cast<size_t>(shape->words); i < l.words.size(); ++i) {
+      for (size_t i = 1 + static_cast<size_t>(shape->words); !startOk && i < l.words.size(); ++i) {
         if (!number(l.words[i])) {
           error = "line " + std::to_string(n) + ": \"" + l.words[i] + "\" is not a number";
           return std::nullopt;

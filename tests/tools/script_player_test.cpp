@@ -1,0 +1,150 @@
+// The script player on a small test card scene of its own (not the game's).
+
+#include "tools/script_player/ScriptPlayer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+using namespace platform;
+
+namespace {
+
+// White content area with a red square at content (100..140, 100..140) that
+// logs touches.
+struct TestCard : Scene {
+  std::vector<std::string>* log;
+  explicit TestCard(std::vector<std::string>* l) : log(l) {}
+  void willEnter() override {
+    auto page = view().insert(RectShape::create(960, 640));
+    page->setPosition(480, 320);
+    auto box = view().insert(RectShape::create(40, 40));
+    box->style.fill = Color{1, 0, 0, 1};
+    box->setPosition(120, 120);
+    box->addTouchListener([this](const TouchEvent& e) {
+      log->push_back(std::to_string(static_cast<int>(e.phase)) + "@" + std::to_string(static_cast<int>(e.x)));
+      return true;
+    });
+    auto text = view().insert(TextObject::create("Test card", "Distro", 24));
+    text->setPosition(480, 600);
+  }
+};
+
+struct PlayResult {
+  std::vector<std::string> touches;
+  std::ostringstream trace;
+  int code = -1;
+  std::string failure;
+};
+
+PlayResult play(const std::string& script) {
+  PlayResult r;
+  glorp::GameHooks hooks;
+  hooks.begin = [&r](Engine& e, const std::string& scene) {
+    e.scenes().registerScene("testcard", [&r] { return std::make_unique<TestCard>(&r.touches); });
+    e.scenes().gotoScene(scene.empty() ? "testcard" : scene);
+  };
+  std::string err;
+  auto lines = glorp::parseScript(script, err);
+  EXPECT_TRUE(lines) << err;
+  if (!lines) return r;
+  glorp::ScriptPlayer player(hooks, r.trace);
+  r.code = player.run(*lines);
+  return r;
+}
+
+struct Picture {
+  SDL_Surface* s = nullptr;
+  explicit Picture(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (loaded) {
+      s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(loaded);
+    }
+  }
+  ~Picture() { SDL_FreeSurface(s); }
+  SDL_Color at(int x, int y) const {
+    auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+};
+
+std::string tempPng(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+
+}  // namespace
+
+TEST(ScriptPlayer, SnapshotIsTheWindowSizeWithTheContentLetterboxed) {
+  struct Case {
+    int w, h;
+    int barX;  // letterbox bar width in pixels
+  } cases[] = {{960, 640, 0}, {1136, 640, 88}};
+  for (auto c : cases) {
+    std::string png = tempPng("glorp-script-snap.png");
+    std::string script = "screen " + std::to_string(c.w) + " " + std::to_string(c.h) + "\nwait 100\nsnapshot " + png +
+                         "\nexpect scene testcard\n";
+    PlayResult r = play(script);
+    ASSERT_EQ(r.code, 0) << r.trace.str();
+    Picture pic(png);
+    ASSERT_TRUE(pic.s);
+    EXPECT_EQ(pic.s->w, c.w);
+    EXPECT_EQ(pic.s->h, c.h);
+    if (c.barX > 0) {
+      EXPECT_EQ(pic.at(c.barX / 2, 320).r, 0) << "the bar is black";
+    }
+    SDL_Color inside = pic.at(c.barX + 20, 320);
+    EXPECT_EQ(inside.r, 255);
+    EXPECT_EQ(inside.g, 255);
+    SDL_Color red = pic.at(c.barX + 120, 120);
+    EXPECT_EQ(red.r, 255);
+    EXPECT_EQ(red.g, 0);
+  }
+}
+
+TEST(ScriptPlayer, TapsAndDragsReachTheSceneAndTheTraceShowsSceneChanges) {
+  PlayResult r = play("start testcard\ntap 120 120\ndrag 105 120 138 120 200\nexpect text Test card\n");
+  ASSERT_EQ(r.code, 0) << r.trace.str();
+  // began=0 moved=1 ended=2
+  ASSERT_GE(r.touches.size(), 5u);
+  EXPECT_EQ(r.touches[0], "0@120");
+  EXPECT_EQ(r.touches[1], "2@120");
+  EXPECT_EQ(r.touches[2], "0@105");
+  EXPECT_EQ(r.touches.back(), "2@138");
+  EXPECT_EQ(r.trace.str().rfind("t=0 goto testcard none\n", 0), 0u) << r.trace.str();
+  EXPECT_NE(r.trace.str().find("scene testcard"), std::string::npos);
+}
+
+TEST(ScriptPlayer, AFailedExpectationNamesItsLine) {
+  testing::internal::CaptureStdout();
+  PlayResult r = play("start\nwait 50\nexpect scene mainmenu\n");
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(out.find("FAIL line 3: expected scene mainmenu"), std::string::npos) << out;
+}
+
+TEST(ScriptPlayer, BadScriptsAreRefusedWithTheirLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"wait\n", "line 1"},
+      {"# fine\nhop 1 2\n", "line 2: unknown command"},
+      {"tap 10 x\n", "not a number"},
+      {"drag 1 2 3 4\n", "takes 5"},
+  };
+  for (auto c : cases) {
+    std::string err;
+    EXPECT_FALSE(glorp::parseScript(c.text, err)) << c.text;
+    EXPECT_NE(err.find(c.error), std::string::npos) << err;
+  }
+}
+
+TEST(ScriptPlayer, TheProgramExitsTwoOnAnUnreadableScript) {
+  std::string cmd = std::string(GLORP_BINARY_DIR) + "/glorp-script /nonexistent/script >/dev/null 2>&1";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
