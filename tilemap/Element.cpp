@@ -1,0 +1,81 @@
+#include "tilemap/Element.h"
+
+#include "tilemap/LoadContext.h"
+
+namespace tilemap {
+
+namespace {
+const PropertyTable kNoProperties;
+const Value kNothing;
+const Value kNoFields = Value::object();
+}  // namespace
+
+Element::Data& Element::data() {
+  if (!data_) data_ = std::make_unique<Data>();
+  return *data_;
+}
+
+std::shared_ptr<Property> Element::setProperty(const std::string& name, const Value& raw) {
+  if (auto existing = getProperty(name)) {
+    existing->setValue(raw);
+    if (rule_ != MirrorRule::Fixed) setField(name, existing->value);
+    return existing;
+  }
+  return addProperty(Property::create(name, raw, ctx_->random));
+}
+
+std::shared_ptr<Property> Element::getProperty(std::string_view name) const {
+  if (!data_) return nullptr;
+  auto it = data_->props.find(name);
+  return it == data_->props.end() ? nullptr : it->second;
+}
+
+Value Element::getPropertyValue(std::string_view name) const {
+  auto p = getProperty(name);
+  return p ? p->value : Value();
+}
+
+const PropertyTable& Element::getProperties() const { return data_ ? data_->props : kNoProperties; }
+
+size_t Element::getPropertyCount() const { return data_ ? data_->props.size() : 0; }
+
+bool Element::hasProperty(std::string_view name) const { return getProperty(name) != nullptr; }
+
+std::shared_ptr<Property> Element::addProperty(std::shared_ptr<Property> property) {
+  if (!property) return nullptr;
+  setField(property->name, property->value);
+  data().props[property->name] = property;
+  return property;
+}
+
+void Element::removeProperty(std::string_view name) {
+  if (!data_) return;
+  auto it = data_->props.find(name);
+  if (it == data_->props.end()) return;
+  data_->props.erase(it);
+  if (rule_ == MirrorRule::Map) clearField(name);
+}
+
+const Value& Element::field(std::string_view name) const {
+  if (!data_) return kNothing;
+  const Value* v = platform::find(data_->fields, name);
+  return v ? *v : kNothing;
+}
+
+void Element::setField(const std::string& name, Value v) {
+  if (v.is_null()) {
+    clearField(name);
+    return;
+  }
+  data().fields[name] = std::move(v);
+}
+
+void Element::clearField(std::string_view name) {
+  if (!data_) return;
+  auto it = data_->fields.find(name);
+  if (it != data_->fields.end()) data_->fields.erase(it);
+}
+
+const Value& Element::fields() const { return data_ ? data_->fields : kNoFields; }
+
+}  // namespace tilemap

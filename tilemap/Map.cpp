@@ -1,0 +1,342 @@
+#include "tilemap/Map.h"
+
+#include "tilemap/DisplayRules.h"
+#include "tilemap/ReadProperties.h"
+
+#include "platform/codec/XmlElement.h"
+#include "platform/display/Display.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace tilemap {
+
+Map::Map(LoadContext c) : detail::ContextHolder(std::move(c)), Element(ownedContext_, MirrorRule::Map) {
+  ownedContext_.cellBudget = ownedContext_.limits.maxTotalCells;
+}
+
+Map::~Map() = default;
+
+void Map::read(const platform::XmlElement& root) {
+  for (const auto& [name, text] : root.attributes) {
+    setProperty(name, Value(text));
+    header.emplace_back(name, text);
+  }
+  for (const auto& child : root.children) {
+    if (child.name == "tileset") {
+      if (auto set = TileSet::read(*this, child)) tileSets.push_back(std::move(set));
+    } else if (child.name == "layer") {
+      tileLayers.push_back(TileLayer::read(*this, child));
+    } else if (child.name == "objectgroup") {
+      objectLayers.push_back(ObjectLayer::read(*this, child));
+    } else if (child.name == "properties") {
+      readProperties(*this, child);
+    }
+  }
+  for (const auto& set : tileSets) {
+    widestTile = std::max(widestTile, set->tileWidth());
+    tallestTile = std::max(tallestTile, set->tileHeight());
+  }
+  screenClampingEnabled = true;
+}
+
+const std::string* Map::getHeaderValue(std::string_view name) const {
+  for (const auto& [k, v] : header)
+    if (k == name) return &v;
+  return nullptr;
+}
+
+namespace {
+
+template <class T>
+T* byKey(const std::vector<std::unique_ptr<T>>& list, const Value& key) {
+  if (auto n = platform::asNumber(key)) {
+    if (*n >= 1 && *n <= static_cast<double>(list.size()) && *n == std::floor(*n))
+      return list[static_cast<size_t>(*n) - 1].get();
+    return nullptr;
+  }
+  if (key.is_string())
+    for (const auto& e : list)
+      if (e->field("name") == key) return e.get();
+  return nullptr;
+}
+
+}  // namespace
+
+TileLayer* Map::getTileLayer(const Value& key) const { return byKey(tileLayers, key); }
+ObjectLayer* Map::getObjectLayer(const Value& key) const { return byKey(objectLayers, key); }
+TileSet* Map::getTileSet(const Value& key) const { return byKey(tileSets, key); }
+
+TileSet* Map::getTileSetFromGID(const Value& gidValue) const {
+  auto gid = platform::asNumber(gidValue);
+  if (!gid || tileSets.empty() || tileSets.front()->firstgid > *gid) return nullptr;
+  for (size_t i = 1; i < tileSets.size(); ++i)
+    if (tileSets[i]->firstgid > *gid) return tileSets[i - 1].get();
+  return tileSets.back().get();
+}
+
+std::vector<TileLayer*> Map::getTileLayersWithProperty(std::string_view name) const {
+  std::vector<TileLayer*> out;
+  for (const auto& l : tileLayers)
+    if (l->hasProperty(name)) out.push_back(l.get());
+  return out;
+}
+
+std::vector<ObjectLayer*> Map::getObjectLayersWithProperty(std::string_view name) const {
+  std::vector<ObjectLayer*> out;
+  for (const auto& l : objectLayers)
+    if (l->hasProperty(name)) out.push_back(l.get());
+  return out;
+}
+
+std::vector<Tile*> Map::getTilesWithProperty(std::string_view name) const {
+  std::vector<Tile*> out;
+  for (const auto& l : tileLayers) {
+    auto found = l->getTilesWithProperty(name);
+    out.insert(out.end(), found.begin(), found.end());
+  }
+  return out;
+}
+
+std::vector<Object*> Map::getObjectsWithProperty(std::string_view name) const {
+  std::vector<Object*> out;
+  for (const auto& l : objectLayers) {
+    auto found = l->getObjectsWithProperty(name);
+    out.insert(out.end(), found.begin(), found.end());
+  }
+  return out;
+}
+
+std::vector<Object*> Map::getObjectsWithName(const Value& name) const {
+  std::vector<Object*> out;
+  for (const auto& l : objectLayers) {
+    auto found = l->getObjectsWithName(name);
+    out.insert(out.end(), found.begin(), found.end());
+  }
+  return out;
+}
+
+std::vector<Object*> Map::getObjectsWithType(const Value& type) const {
+  std::vector<Object*> out;
+  for (const auto& l : objectLayers) {
+    auto found = l->getObjectsWithType(type);
+    out.insert(out.end(), found.begin(), found.end());
+  }
+  return out;
+}
+
+std::vector<Value> Map::findValuesByTilePropertyName(std::string_view name) const {
+  std::vector<Value> out;
+  for (Tile* t : getTilesWithProperty(name)) out.push_back(t->getPropertyValue(name));
+  return out;
+}
+
+Value Map::getTilePropertyValueForGID(const Value& gid, std::string_view name) const {
+  TileSet* set = getTileSetFromGID(gid);
+  if (!set) return Value();
+  for (const auto& p : set->getPropertiesForTile(gid.get<double>()))
+    if (p->name == name) return p->value;
+  return Value();
+}
+
+std::pair<Value, Value> Map::getGIDForTileNameID(const Value& key, const Value& id) const {
+  if (key.is_number()) return {Value(), key};
+  auto text = platform::asText(key);
+  if (!text) return {Value(), Value()};
+  if (auto n = platform::asNumber(decodeText(*text))) return {Value(), Value(*n)};
+  std::string setName = *text;
+  Value index = id.is_number() ? id : Value(0);
+  if (auto colon = text->find(':'); colon != std::string::npos) {
+    setName = text->substr(0, colon);
+    if (auto n = platform::asNumber(decodeText(text->substr(colon + 1)))) index = Value(*n);
+  }
+  for (const auto& set : tileSets)
+    if (set->field("name") == Value(setName)) return {Value(set->firstgid + index.get<double>()), index};
+  return {Value(), index};
+}
+
+std::pair<Value, Value> Map::getTileNameIDForGID(const Value& gid) const {
+  TileSet* set = getTileSetFromGID(gid);
+  if (!set) return {Value(), Value()};
+  return {set->field("name"), Value(gid.get<double>() - set->firstgid)};
+}
+
+std::vector<Tile*> Map::getTilesAt(Tile::GridPosition cell, std::optional<size_t> count, bool searchList) const {
+  std::vector<Tile*> out;
+  for (const auto& l : tileLayers) {
+    if (count && out.size() >= *count) break;
+    if (Tile* t = l->getTileAt(cell, searchList)) out.push_back(t);
+  }
+  return out;
+}
+
+std::vector<Tile*> Map::getTilesAt(platform::Point p, std::optional<size_t> count, bool searchList) const {
+  std::vector<Tile*> out;
+  for (const auto& l : tileLayers) {
+    if (count && out.size() >= *count) break;
+    if (Tile* t = l->getTileAt(p, searchList)) out.push_back(t);
+  }
+  return out;
+}
+
+Tile* Map::getTileAt(Tile::GridPosition cell, bool searchList) const {
+  auto found = getTilesAt(cell, 1, searchList);
+  return found.empty() ? nullptr : found.front();
+}
+
+Tile* Map::getTileAt(platform::Point p, bool searchList) const {
+  auto found = getTilesAt(p, 1, searchList);
+  return found.empty() ? nullptr : found.front();
+}
+
+Tile* Map::createTile(double gid, const Value& layerKey) {
+  TileLayer* l = getTileLayer(layerKey);
+  return l ? l->createTile(gid) : nullptr;
+}
+
+Tile* Map::createAndBuildTile(double gid, const Value& layerKey) {
+  TileLayer* l = getTileLayer(layerKey);
+  return l ? l->createAndBuildTile(gid) : nullptr;
+}
+
+Tile* Map::createTileAt(double gid, const Value& layerKey, Tile::GridPosition cell) {
+  TileLayer* l = getTileLayer(layerKey);
+  return l ? l->createTileAt(gid, cell) : nullptr;
+}
+
+Tile* Map::createAndBuildTileAt(double gid, const Value& layerKey, Tile::GridPosition cell) {
+  TileLayer* l = getTileLayer(layerKey);
+  return l ? l->createAndBuildTileAt(gid, cell) : nullptr;
+}
+
+platform::DisplayObject* Map::addObject(std::shared_ptr<platform::DisplayObject> object) {
+  if (!world || !object) return nullptr;
+  world->insertObject(object);
+  return object.get();
+}
+
+void Map::addObjectListener(const std::string& type, ObjectListener listener) {
+  if (type.empty() || !listener) return;
+  objectListeners[type].push_back(std::move(listener));
+}
+
+void Map::fireObjectListener(Object& object) {
+  auto type = platform::asText(object.field("type"));
+  if (!type) return;
+  auto it = objectListeners.find(*type);
+  if (it == objectListeners.end()) return;
+  // A copy: a listener may register further listeners.
+  auto listeners = it->second;
+  for (auto& l : listeners) l(object);
+}
+
+void Map::addPropertyListener(const std::string& name, PropertyListener listener) {
+  if (name.empty() || !listener) return;
+  propertyListeners[name].push_back(std::move(listener));
+}
+
+void Map::firePropertyListeners(Element& element, std::string_view kind) {
+  if (propertyListeners.empty()) return;
+  // Copies: listeners may change the element's table or the listener table.
+  auto table = element.getProperties();
+  for (const auto& [name, property] : table) {
+    auto it = propertyListeners.find(name);
+    if (it == propertyListeners.end()) continue;
+    auto listeners = it->second;
+    for (auto& l : listeners) l(*property, kind, element);
+  }
+}
+
+platform::Group& Map::ensureWorld() {
+  if (!world) world = platform::Group::create();
+  return *world;
+}
+
+bool Map::isOrthogonal() const { return field("orientation") != Value("isometric"); }
+double Map::tileWidth() const { return numberField("tilewidth").value_or(0); }
+double Map::tileHeight() const { return numberField("tileheight").value_or(0); }
+
+double Map::headerHeightCells() const {
+  const std::string* h = getHeaderValue("height");
+  return h ? platform::asNumber(decodeText(*h)).value_or(0) : 0;
+}
+
+std::shared_ptr<platform::Group> Map::create() {
+  if (ownedContext_.debug) std::cerr << "Zarn-Coconut: Creating map - " << filename << "\n";
+  world = platform::Group::create();
+  for (const auto& l : tileLayers) world->insertObject(l->create());
+  for (const auto& l : objectLayers) l->create();
+  firePropertyListeners(*this, "map");
+  pixelwidth = numberField("width").value_or(0) * tileWidth();
+  pixelheight = numberField("height").value_or(0) * tileHeight();
+
+  double ox = ownedContext_.stage ? ownedContext_.stage->screenOriginX() : 0, oy = ownedContext_.stage ? ownedContext_.stage->screenOriginY() : 0;
+  if (isOrthogonal()) {
+    bounds = ClampBounds{ox, oy, pixelwidth + ox, pixelheight + oy, {ox, oy}};
+  } else if (!tileLayers.empty()) {
+    // From the corner tiles of the first tile layer: first, row end, last-row start.
+    TileLayer& first = *tileLayers.front();
+    double w = first.numberField("width").value_or(0);
+    size_t width = w >= 1 ? static_cast<size_t>(w) : 0;
+    auto spriteOf = [&](size_t entry) -> platform::DisplayObject* {
+      Tile* t = first.tileAtEntry(static_cast<int>(entry));
+      return t ? t->sprite().get() : nullptr;
+    };
+    auto* firstTile = spriteOf(1);
+    auto* rowEnd = width ? spriteOf(width) : nullptr;
+    auto* lastRowStart = width && first.tiles.size() >= width ? spriteOf(first.tiles.size() - width + 1) : nullptr;
+    if (firstTile && rowEnd && lastRowStart) {
+      double rw = displayWidth(*rowEnd), rh = displayHeight(*rowEnd), lw = displayWidth(*lastRowStart);
+      bounds = ClampBounds{rowEnd->x() + rw / 2, firstTile->y() - rh / 2, (rowEnd->x() - lastRowStart->x()) / 2 + lw / 2,
+                           pixelheight + rh / 2, {ox, oy}};
+    }
+  }
+  unscaledBounds = bounds;
+  visualCreated = true;
+  for (const auto& l : tileLayers) l->show();
+  if (ownedContext_.debug) std::cerr << "Zarn-Coconut: Map Created - " << filename << "\n";
+  return world;
+}
+
+void Map::build() {
+  if (ownedContext_.debug) std::cerr << "Zarn-Banana: Building map - " << filename << "\n";
+  if (physics.setUpWorld) physics.setUpWorld(*this);
+  for (const auto& l : objectLayers) l->build();
+  for (const auto& l : tileLayers) l->build();
+  physicalCreated = true;
+  if (ownedContext_.debug) std::cerr << "Zarn-Banana: Map Built - " << filename << "\n";
+}
+
+void Map::show() {
+  for (const auto& l : tileLayers) l->show();
+  if (world) world->setVisible(true);
+}
+
+void Map::hide() {
+  for (const auto& l : tileLayers) l->hide();
+  if (world) world->setVisible(false);
+}
+
+void Map::showDebugImages() {
+  for (const auto& l : objectLayers) l->showDebugImages();
+}
+
+void Map::hideDebugImages() {
+  for (const auto& l : objectLayers) l->hideDebugImages();
+}
+
+void Map::toggleDebugImagesVisibility() {
+  for (const auto& l : objectLayers) l->toggleDebugImagesVisibility();
+}
+
+void Map::destroy() {
+  if (!world) return;
+  for (const auto& l : tileLayers) l->destroy();
+  for (const auto& l : objectLayers) l->destroy();
+  for (const auto& s : tileSets) s->destroy();
+  world->removeSelf();
+  world.reset();
+}
+
+}  // namespace tilemap

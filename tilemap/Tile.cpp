@@ -1,0 +1,288 @@
+#include "tilemap/Tile.h"
+
+#include "tilemap/DisplayRules.h"
+#include "tilemap/Map.h"
+#include "tilemap/ReadProperties.h"
+#include "tilemap/TileLayer.h"
+#include "tilemap/TileSet.h"
+
+#include "platform/runtime/Runtime.h"
+
+#include <cmath>
+
+namespace tilemap {
+
+namespace {
+
+struct FlipRule {
+  double atLeast;
+  bool flipped;
+  double rotation;
+};
+
+// Tested from the top; the first that applies is subtracted from the gid.
+constexpr FlipRule kFlipRules[] = {
+    {0xE0000000u, true, 90}, {0xC0000000u, false, 180}, {0xA0000000u, false, 90}, {0x80000000u, true, 0},
+    {0x60000000u, false, 270}, {0x40000000u, true, 180}, {0x20000000u, true, 270},
+};
+
+const std::shared_ptr<platform::DisplayObject> kNoSprite;
+const Value kNoFields = Value::object();
+
+// The animation sequences of sequenceData (one record or a list), each frame
+// checked against the sheet.
+std::vector<platform::SpriteSequence> sequencesOf(const Value& data, int ownFrame, int frameCount) {
+  std::vector<platform::SpriteSequence> out;
+  auto one = [&](const Value& rec) {
+    if (!rec.is_object()) return;
+    platform::SpriteSequence seq;
+    if (auto n = platform::asText(rec.value("name", Value()))) seq.name = *n;
+    if (const Value* frames = platform::find(rec, "frames"); frames && frames->is_array()) {
+      for (const auto& f : *frames)
+        if (auto n = platform::asNumber(f); n && *n >= 1 && *n <= frameCount) seq.frames.push_back(static_cast<int>(*n));
+    } else {
+      double start = platform::asNumber(rec.value("start", Value())).value_or(ownFrame);
+      double count = platform::asNumber(rec.value("count", Value())).value_or(1);
+      for (double i = 0; i < count && i < frameCount; ++i)
+        if (start + i >= 1 && start + i <= frameCount) seq.frames.push_back(static_cast<int>(start + i));
+    }
+    if (auto t = platform::asNumber(rec.value("time", Value())); t && *t > 0 && *t < 1e9) seq.timeMs = static_cast<int>(*t);
+    if (auto l = platform::asNumber(rec.value("loopCount", Value())); l && *l >= 0 && *l < 1e9)
+      seq.loopCount = static_cast<int>(*l);
+    seq.bounce = rec.value("loopDirection", Value()) == Value("bounce");
+    if (!seq.frames.empty()) out.push_back(std::move(seq));
+  };
+  if (data.is_array()) {
+    for (const auto& rec : data) one(rec);
+  } else {
+    one(data);
+  }
+  if (out.empty() && ownFrame >= 1 && ownFrame <= frameCount) {
+    platform::SpriteSequence seq;
+    seq.frames = {ownFrame};
+    out.push_back(std::move(seq));
+  }
+  return out;
+}
+
+}  // namespace
+
+Tile::Tile(TileLayer& owner, double gidValue, int indexValue)
+    : Element(owner.context(), MirrorRule::Tile), layer(&owner), gid(gidValue), index(indexValue) {}
+
+Tile::State& Tile::state() {
+  if (!state_) state_ = std::make_unique<State>();
+  return *state_;
+}
+
+const std::shared_ptr<platform::DisplayObject>& Tile::sprite() const { return state_ ? state_->sprite : kNoSprite; }
+const Value& Tile::spriteFields() const { return state_ ? state_->spriteFields : kNoFields; }
+
+void Tile::create(int listIndex) {
+  index = listIndex;
+  if (!(gid > 0)) return;
+  Map& map = *layer->map;
+  auto& st = state();
+
+  for (const auto& rule : kFlipRules) {
+    if (gid >= rule.atLeast) {
+      st.isFlipped = rule.flipped;
+      if (rule.rotation != 0) setField("rotation", Value(rule.rotation));
+      gid -= rule.atLeast;
+      break;
+    }
+  }
+
+  for (const auto& set : map.tileSets) {
+    if (gid < set->firstgid + set->tileCount) {
+      st.tileSet = set.get();
+      break;
+    }
+  }
+  if (!st.tileSet) return;
+  TileSet& set = *st.tileSet;
+
+  for (const auto& p : set.getPropertiesForTile(gid)) {
+    if (p->name == "configFile") applyConfigFile(*this, p->value);
+    else addProperty(p);
+  }
+
+  auto sheet = set.imageSheet();
+  double frame = gid - set.firstgid + 1;
+  if (!sheet || frame < 1 || frame > sheet->frameCount()) return;
+  int frameNumber = static_cast<int>(frame);
+  const platform::SheetFrame* f = sheet->frame(frameNumber);
+  if (!f) return;
+  if (platform::truthy(field("IsAnimated"))) {
+    auto sprite = platform::SpriteObject::create(sheet, sequencesOf(field("sequenceData"), frameNumber, sheet->frameCount()));
+    sprite->play(context().runtime ? context().runtime->now() : 0);
+    st.sprite = sprite;
+  } else {
+    auto image = platform::ImageObject::create(sheet->path(), f->width, f->height);
+    image->source = f->source;
+    st.sprite = image;
+  }
+  auto& sprite = *st.sprite;
+
+  double width = layer->numberField("width").value_or(0);
+  if (width >= 1) {
+    st.row = static_cast<int>(std::floor((index + width - 1) / width));
+    st.column = static_cast<int>(index - (st.row - 1) * width);
+  }
+
+  auto xRef = numberField("xReference"), yRef = numberField("yReference");
+  if (xRef || yRef) sprite.setReferencePointLocal({xRef.value_or(0), yRef.value_or(0)});
+
+  double tw = map.tileWidth(), th = map.tileHeight();
+  double sw = displayWidth(sprite), sh = displayHeight(sprite);
+  double px, py;
+  if (map.isOrthogonal()) {
+    px = (st.column - 1) * tw + sw / 2;
+    py = st.row * th - sh / 2;
+  } else {
+    px = ((st.column - 1) - (st.row - 1)) * tw / 2;
+    py = ((st.column - 1) + (st.row - 1)) * th / 2;
+  }
+
+  sprite.setAlpha(numberField("alpha").value_or(1));
+  for (const char* name : {"xOrigin", "yOrigin"})
+    if (!field(name).is_null()) st.spriteFields[name] = field(name);
+  sprite.setRotation(numberField("rotation").value_or(0));
+  sprite.setPosition(numberField("x").value_or(px) + numberField("xOffset").value_or(0),
+                     numberField("y").value_or(py) + numberField("yOffset").value_or(0));
+  if (st.isFlipped) {
+    sprite.setXScale(-1);
+    if (!field("xScale").is_null()) setField("xScale", Value(-1));
+  }
+  if (auto n = numberField("xTileOffset")) sprite.setX(sprite.x() + *n * sw);
+  if (auto n = numberField("yTileOffset")) sprite.setY(sprite.y() + *n * sh);
+
+  layer->enterInGrid(*this, st.column, st.row);
+  layer->group->insertObject(st.sprite);
+  map.firePropertyListeners(*this, "tile");
+
+  if (hasProperty("HasBody") || !field("HasBody").is_null()) {
+    const Value& hb = field("HasBody");
+    if (hb == Value("")) setField("HasBody", Value(true));
+    else if (auto b = strictBool(hb)) setField("HasBody", Value(*b));
+    else clearField("HasBody");
+  }
+  applyFillColor(sprite, field("fillColor"));
+  if (platform::truthy(field("flippedHorizontally"))) sprite.setXScale(-sprite.xScale());
+  if (platform::truthy(field("flippedVertically"))) sprite.setYScale(-sprite.yScale());
+}
+
+void Tile::build() {
+  auto& sp = sprite();
+  if (!sp || sp->isRemoved() || !platform::truthy(field("HasBody"))) return;
+  // The sprite's owner is this tile: the physics hook receives the tile itself.
+  Map& map = *layer->map;
+  if (map.physics.buildTile) map.physics.buildTile(*this);
+}
+
+void Tile::show() {
+  if (auto& sp = sprite()) sp->setVisible(true);
+}
+
+void Tile::hide() {
+  if (auto& sp = sprite()) sp->setVisible(false);
+}
+
+void Tile::destroy() {
+  for (auto name : [&] {
+         std::vector<std::string> names;
+         for (const auto& [n, p] : getProperties()) names.push_back(n);
+         return names;
+       }())
+    removeProperty(name);
+  if (state_ && state_->sprite) {
+    state_->sprite->removeSelf();
+    state_->sprite.reset();
+  }
+}
+
+void Tile::setAlpha(double alpha) {
+  if (auto& sp = sprite()) sp->setAlpha(alpha);
+}
+
+void Tile::adjustAlpha(double delta) {
+  if (auto& sp = sprite()) sp->setAlpha(sp->alpha() + delta);
+}
+
+void Tile::setPosition(double x, double y) {
+  if (auto& sp = sprite()) {
+    sp->setPosition(x, y);
+    updateGridPosition();
+  }
+}
+
+void Tile::move(double dx, double dy) {
+  if (auto& sp = sprite()) {
+    moveByRule(*sp, dx, dy);
+    updateGridPosition();
+  }
+}
+
+void Tile::drag(const platform::TouchEvent& event) {
+  if (auto& sp = sprite()) {
+    dragByRule(*sp, event, state().dragOffset);
+    updateGridPosition();
+  }
+}
+
+void Tile::updateGridPosition() {
+  auto& sp = sprite();
+  if (!sp) return;
+  double tw = layer->map->tileWidth(), th = layer->map->tileHeight();
+  if (tw <= 0 || th <= 0) return;
+  double c = std::floor(sp->x() / tw) + 1, r = std::floor(sp->y() / th) + 1;
+  constexpr double kLimit = 1 << 30;
+  if (std::abs(c) > kLimit || std::abs(r) > kLimit) return;
+  state().column = static_cast<int>(c);
+  state().row = static_cast<int>(r);
+}
+
+void Tile::setRotation(double degrees) {
+  if (auto& sp = sprite()) sp->setRotation(degrees);
+}
+
+void Tile::rotate(double delta) {
+  if (auto& sp = sprite()) sp->setRotation(sp->rotation() + delta);
+}
+
+std::optional<platform::Point> Tile::getWorldPosition() const {
+  auto& sp = sprite();
+  if (!sp || sp->isRemoved() || !sp->isVisible() || !sp->parent()) return std::nullopt;
+  platform::Point p{sp->x(), sp->y()};
+  if (auto* world = layer->map->world.get()) {
+    p.x += world->x();
+    p.y += world->y();
+  }
+  return p;
+}
+
+std::optional<bool> Tile::isOnScreen() const {
+  auto p = getWorldPosition();
+  if (!p) return std::nullopt;
+  double w = displayWidth(*sprite()), h = displayHeight(*sprite());
+  return !(p->x < -w || p->x > platform::Stage::kContentWidth + w || p->y < -h ||
+           p->y > platform::Stage::kContentHeight + h);
+}
+
+Tile* Tile::setImage(double newGid) {
+  if (!sprite()) return nullptr;
+  TileLayer& owner = *layer;
+  int at = index;
+  destroy();
+  // A fresh tile in the same list slot: this object becomes the new tile.
+  *this = Tile(owner, newGid, at);
+  create(at);
+  build();
+  if (auto& sp = sprite()) {
+    if (auto* parent = sp->parent()) parent->toFront(sp.get());
+    sp->setVisible(true);
+  }
+  return this;
+}
+
+}  // namespace tilemap

@@ -1,0 +1,264 @@
+#include "tilemap/TileLayer.h"
+
+#include "tilemap/DisplayRules.h"
+#include "tilemap/LayerData.h"
+#include "tilemap/Map.h"
+#include "tilemap/ReadProperties.h"
+
+#include "platform/codec/XmlElement.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tilemap {
+
+TileLayer::TileLayer(Map& owner) : Element(owner.context(), MirrorRule::Fixed), map(&owner) {}
+
+namespace {
+
+// Cells this layer may hold: its declared size within the limits and the
+// map's remaining budget.
+size_t cellCap(const TileLayer& layer, LoadContext& ctx) {
+  size_t cap = std::min(ctx.limits.maxLayerCells, ctx.cellBudget);
+  auto w = layer.numberField("width"), h = layer.numberField("height");
+  if (w && h) {
+    double declared = std::max(0.0, std::floor(*w)) * std::max(0.0, std::floor(*h));
+    if (declared < static_cast<double>(cap)) cap = static_cast<size_t>(declared);
+  }
+  return cap;
+}
+
+void readData(TileLayer& layer, const platform::XmlElement& data) {
+  auto& ctx = layer.context();
+  const std::string* enc = data.attribute("encoding");
+  const std::string* comp = data.attribute("compression");
+  size_t cap = cellCap(layer, ctx);
+  std::string_view encoding = enc ? std::string_view(*enc) : std::string_view();
+  std::string layerName = platform::toDisplayText(layer.field("name"));
+
+  if (!enc || encoding == "xml") {
+    for (const auto& cell : data.children) {
+      if (layer.tiles.size() >= cap) {
+        ctx.note("layer " + layerName + ": more cells than it can hold, rest dropped");
+        break;
+      }
+      int position = static_cast<int>(layer.tiles.size()) + 1;
+      double gid = 0;
+      if (const std::string* g = cell.attribute("gid")) gid = platform::asNumber(decodeText(*g)).value_or(0);
+      auto& tile = layer.tiles.emplace_back(layer, gid, position);
+      for (const auto& [name, text] : cell.attributes)
+        if (name != "gid") tile.setProperty(name, Value(text));
+    }
+    ctx.cellBudget -= std::min(ctx.cellBudget, layer.tiles.size());
+    return;
+  }
+  auto cells = decodeCells(encoding, comp ? std::string_view(*comp) : std::string_view(), data.text, cap);
+  if (cells.damaged) ctx.note("layer " + layerName + ": data damaged or larger than the layer, cells kept: " +
+                              std::to_string(cells.gids.size()));
+  for (double gid : cells.gids) {
+    int position = static_cast<int>(layer.tiles.size()) + 1;
+    layer.tiles.emplace_back(layer, gid, position);
+    if (gid > 0) layer.nonBlankTileIndexes.push_back(position);
+  }
+  ctx.cellBudget -= std::min(ctx.cellBudget, cells.gids.size());
+}
+
+}  // namespace
+
+std::unique_ptr<TileLayer> TileLayer::read(Map& map, const platform::XmlElement& el) {
+  auto layer = std::make_unique<TileLayer>(map);
+  readAttributes(*layer, el);
+  for (const auto& child : el.children) {
+    if (child.name == "data") readData(*layer, child);
+    else if (child.name == "properties") readProperties(*layer, child);
+  }
+  return layer;
+}
+
+Tile* TileLayer::tileAtEntry(int n) {
+  if (n < 1 || static_cast<size_t>(n) > tiles.size()) return nullptr;
+  return &tiles[static_cast<size_t>(n - 1)];
+}
+
+std::vector<Tile*> TileLayer::getTilesWithProperty(std::string_view name) {
+  std::vector<Tile*> out;
+  for (int n : nonBlankTileIndexes)
+    if (Tile* t = tileAtEntry(n); t && t->hasProperty(name)) out.push_back(t);
+  return out;
+}
+
+void TileLayer::enterInGrid(Tile& tile, int column, int row) { tileGrid_[gridKey(column, row)] = &tile; }
+
+Tile* TileLayer::gridAt(int column, int row) const {
+  auto it = tileGrid_.find(gridKey(column, row));
+  return it == tileGrid_.end() ? nullptr : it->second;
+}
+
+Tile* TileLayer::getTileAt(Tile::GridPosition cell, bool searchList) {
+  if (!searchList) return gridAt(cell.column, cell.row);
+  for (auto& t : tiles)
+    if (t.row() == cell.row && t.column() == cell.column) return &t;
+  return nullptr;
+}
+
+Tile* TileLayer::getTileAt(platform::Point p, bool searchList) {
+  double tw = map->tileWidth(), th = map->tileHeight();
+  if (tw <= 0 || th <= 0) return nullptr;
+  double c = std::ceil(p.x / tw), r = std::ceil(p.y / th);
+  constexpr double kLimit = 1 << 30;
+  if (!(std::abs(c) < kLimit && std::abs(r) < kLimit)) return nullptr;
+  return getTileAt(Tile::GridPosition{static_cast<int>(r), static_cast<int>(c)}, searchList);
+}
+
+std::shared_ptr<platform::Group> TileLayer::create() {
+  map->ensureWorld();
+  group = platform::Group::create();
+  if (tiles.size() > 1)
+    for (size_t i = 0; i < tiles.size(); ++i) tiles[i].create(static_cast<int>(i) + 1);
+  map->firePropertyListeners(*this, "layer");
+  if (hasProperty("IsStatic") && platform::truthy(getPropertyValue("IsStatic")) && tiles.size() > 1) {
+    for (int n : nonBlankTileIndexes) {
+      Tile* t = tileAtEntry(n);
+      t->setField("HasBody", Value("true"));
+      t->setField("bodyType", Value("static"));
+    }
+  }
+  if (auto opacity = numberField("opacity")) group->setAlpha(*opacity);
+  pixelwidth = numberField("width").value_or(0) * map->tileWidth();
+  pixelheight = numberField("height").value_or(0) * map->tileHeight();
+  const Value& visible = field("visible");
+  setField("visible", Value(visible.is_null() || visible == Value(1)));
+  return group;
+}
+
+void TileLayer::build() {
+  for (int n : nonBlankTileIndexes)
+    if (Tile* t = tileAtEntry(n)) t->build();
+}
+
+void TileLayer::destroy() {
+  if (!nonBlankTileIndexes.empty()) {
+    for (int n : nonBlankTileIndexes)
+      if (Tile* t = tileAtEntry(n)) t->destroy();
+    nonBlankTileIndexes.clear();
+    tiles.clear();
+    tileGrid_.clear();
+  }
+  if (group) {
+    group->removeSelf();
+    group.reset();
+  }
+}
+
+void TileLayer::show() {
+  if (group && field("visible") == Value(true)) group->setVisible(true);
+}
+
+void TileLayer::hide() {
+  if (group) group->setVisible(false);
+}
+
+void TileLayer::swapTiles(Tile* a, Tile* b) {
+  if (!a || !b || !a->sprite() || !b->sprite()) return;
+  auto& sa = *a->sprite();
+  auto& sb = *b->sprite();
+  double ax = sa.x(), ay = sa.y();
+  sa.setPosition(sb.x(), sb.y());
+  sb.setPosition(ax, ay);
+  auto& stA = a->state();
+  auto& stB = b->state();
+  enterInGrid(*b, stA.column, stA.row);
+  enterInGrid(*a, stB.column, stB.row);
+  std::swap(stA.row, stB.row);
+  std::swap(stA.column, stB.column);
+}
+
+void TileLayer::swapTilesAtPositions(Tile::GridPosition p, Tile::GridPosition q) { swapTiles(getTileAt(p), getTileAt(q)); }
+
+void TileLayer::removeTileAt(Tile::GridPosition p) {
+  if (Tile* t = getTileAt(p)) t->destroy();
+}
+
+Tile* TileLayer::setTileAt(double gid, Tile::GridPosition p) {
+  Tile* t = getTileAt(p);
+  return t ? t->setImage(gid) : nullptr;
+}
+
+Tile* TileLayer::createTile(double gid) {
+  if (!map->getTileSetFromGID(Value(gid))) return nullptr;
+  if (!group) group = platform::Group::create();
+  int position = static_cast<int>(tiles.size()) + 1;
+  Tile& tile = tiles.emplace_back(*this, gid, position);
+  // The gid's per-tile properties come with create().
+  tile.create(position);
+  tile.updateGridPosition();
+  if (gid > 0) nonBlankTileIndexes.push_back(position);
+  if (auto& sp = tile.sprite()) {
+    if (auto* parent = sp->parent()) parent->toFront(sp.get());
+    sp->setVisible(true);
+  }
+  return &tile;
+}
+
+Tile* TileLayer::createAndBuildTile(double gid) {
+  Tile* t = createTile(gid);
+  if (t) t->build();
+  return t;
+}
+
+Tile* TileLayer::createTileAt(double gid, Tile::GridPosition cell, platform::Point offset) {
+  Tile* t = createTile(gid);
+  if (!t) return nullptr;
+  double tw = map->tileWidth(), th = map->tileHeight();
+  double sx = map->world ? map->world->xScale() : 1, sy = map->world ? map->world->yScale() : 1;
+  platform::Point p;
+  if (map->isOrthogonal()) {
+    p = {(cell.column - 1) * tw * sx + tw * sx / 2, cell.row * th * sy - th * sy / 2};
+  } else {
+    p = {(cell.column - cell.row) * tw / 2, (cell.column + cell.row) * th / 2};
+  }
+  t->setPosition(p.x + offset.x, p.y + offset.y);
+  return t;
+}
+
+Tile* TileLayer::createTileAt(double gid, platform::Point mapPosition) {
+  Tile* t = createTile(gid);
+  if (t) t->setPosition(mapPosition.x, mapPosition.y);
+  return t;
+}
+
+Tile* TileLayer::createAndBuildTileAt(double gid, Tile::GridPosition cell, platform::Point offset) {
+  Tile* t = createTileAt(gid, cell, offset);
+  if (t) t->build();
+  return t;
+}
+
+Tile* TileLayer::createAndBuildTileAt(double gid, platform::Point mapPosition) {
+  Tile* t = createTileAt(gid, mapPosition);
+  if (t) t->build();
+  return t;
+}
+
+platform::DisplayObject* TileLayer::addObject(std::shared_ptr<platform::DisplayObject> object) {
+  if (!group || !object) return nullptr;
+  group->insertObject(object);
+  return object.get();
+}
+
+void TileLayer::move(double dx, double dy) {
+  if (group) moveByRule(*group, dx, dy);
+}
+
+void TileLayer::drag(const platform::TouchEvent& event) {
+  if (group) dragByRule(*group, event, dragOffset_);
+}
+
+void TileLayer::setRotation(double degrees) {
+  if (group) group->setRotation(degrees);
+}
+
+void TileLayer::rotate(double delta) {
+  if (group) group->setRotation(group->rotation() + delta);
+}
+
+}  // namespace tilemap

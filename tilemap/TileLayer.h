@@ -1,0 +1,88 @@
+#pragma once
+// A grid of cells, `width` by `height`, read from a `layer` element: every
+// cell is a Tile (empty cells included), in data order, row by row from the
+// top-left cell.
+
+#include "tilemap/Tile.h"
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+struct XmlElement;
+}
+
+namespace tilemap {
+
+class Map;
+
+class TileLayer : public Element {
+ public:
+  explicit TileLayer(Map& map);
+
+  // Reads a `layer` element: attributes, `data` (every encoding) and `properties`.
+  static std::unique_ptr<TileLayer> read(Map& map, const platform::XmlElement& el);
+
+  // Tiles listed in nonBlankTileIndexes that have a property of that name, in
+  // data order (empty before the display is made and for XML-encoded layers).
+  std::vector<Tile*> getTilesWithProperty(std::string_view name);
+  // The tile at a grid cell (from 1): from tileGrid, or with searchList the
+  // first of `tiles` with that row and column.
+  Tile* getTileAt(Tile::GridPosition cell, bool searchList = false);
+  // The tile at a map position in pixels: column = ceil(x / tile width), row likewise.
+  Tile* getTileAt(platform::Point mapPosition, bool searchList = false);
+  // The entry of `tiles` at position n (from 1), or null.
+  Tile* tileAtEntry(int n);
+
+  std::shared_ptr<platform::Group> create();
+  // Builds the bodies of the non-blank tiles through the physics hook.
+  void build();
+  // Destroys every non-blank tile and forgets the tiles; removes the group.
+  void destroy();
+
+  void show();
+  void hide();
+  platform::Group* getVisual() const { return group.get(); }
+  void swapTiles(Tile* a, Tile* b);
+  void swapTilesAtPositions(Tile::GridPosition p, Tile::GridPosition q);
+  void removeTileAt(Tile::GridPosition p);
+  Tile* setTileAt(double gid, Tile::GridPosition p);
+  // A new tile of gid appended to `tiles` and created (nothing when no tile set has gid).
+  Tile* createTile(double gid);
+  Tile* createAndBuildTile(double gid);
+  // createTile, then placed at the cell's centre (grid) or at the map position, plus offset.
+  Tile* createTileAt(double gid, Tile::GridPosition cell, platform::Point offset = {});
+  Tile* createTileAt(double gid, platform::Point mapPosition);
+  Tile* createAndBuildTileAt(double gid, Tile::GridPosition cell, platform::Point offset = {});
+  Tile* createAndBuildTileAt(double gid, platform::Point mapPosition);
+  platform::DisplayObject* addObject(std::shared_ptr<platform::DisplayObject> object);
+  void move(double dx, double dy);
+  void drag(const platform::TouchEvent& event);
+  void setRotation(double degrees);
+  void rotate(double delta);
+  void update() {}
+
+  Map* map = nullptr;
+  // One tile per cell; tiles[i] has index i + 1. A deque keeps tiles in place
+  // when tiles are appended, so the grid's pointers stay valid.
+  std::deque<Tile> tiles;
+  // Positions (from 1) of the cells whose gid is above 0; CSV and Base64 data only.
+  std::vector<int> nonBlankTileIndexes;
+  std::shared_ptr<platform::Group> group;
+  double pixelwidth = 0, pixelheight = 0;
+
+  // tileGrid: (column, row) to tile, filled as tiles get their display.
+  void enterInGrid(Tile& tile, int column, int row);
+  Tile* gridAt(int column, int row) const;
+
+ private:
+  static int64_t gridKey(int column, int row) { return (static_cast<int64_t>(column) << 32) ^ static_cast<uint32_t>(row); }
+  std::unordered_map<int64_t, Tile*> tileGrid_;
+  std::optional<platform::Point> dragOffset_;
+  friend class Tile;
+};
+
+}  // namespace tilemap
