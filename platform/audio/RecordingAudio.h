@@ -21,8 +21,8 @@ struct AudioCall {
   enum class Op { LoadEffect, LoadStream, Play, Stop, StopAll, PauseAll, ResumeAll, ReserveChannels, SetVolume };
   Op op = Op::Play;
   int64_t time = 0;             // the clock when the call was made, ms
-  std::filesystem::path path;   // loads and plays: the sound's file
-  std::string name;             // the file name without folder and extension ("get_treat")
+  std::filesystem::path path{};   // loads and plays: the sound's file
+  std::string name{};             // the file name without folder and extension ("get_treat")
   bool stream = false;          // loads and plays: a stream rather than an effect
   int channel = 0;              // play: the channel taken (0: none); stop: the handle's channel
   int loops = 0;                // play
@@ -69,13 +69,13 @@ class RecordingAudio final : public Audio {
 
  private:
   struct Loaded {
-    std::filesystem::path path;
+    std::filesystem::path path{};
     bool stream = false;
     int64_t lengthMs = 0;
   };
   struct Channel {
     bool active = false;    // started and not stopped (it may have finished by the clock)
-    Sound sound;
+    Sound sound{};
     int64_t start = 0;      // clock at the start, moved on by the time spent paused
     int64_t endMs = 0;      // play time until the end; -1 forever
     int64_t pausedAt = -1;  // clock when paused, or -1
