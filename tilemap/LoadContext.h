@@ -37,7 +37,7 @@ struct LoadContext {
   platform::Runtime* runtime = nullptr;  // clock for animated tiles (may be null)
   platform::Stage* stage = nullptr;      // screen origin for the clamping bounds (may be null)
   bool debug = false;                    // progress lines on stderr
-  LoadLimits limits;
+  LoadLimits limits = {};
 
   // One line per thing the load refused or could not read, with its reason.
   std::vector<std::string> problems;

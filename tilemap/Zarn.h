@@ -21,7 +21,7 @@ struct ZarnSetup {
   platform::Random* random = nullptr;
   platform::Runtime* runtime = nullptr;
   platform::Stage* stage = nullptr;
-  LoadLimits limits;
+  LoadLimits limits = {};
 };
 
 // Options of a community level: where its tile-set pictures and external
