@@ -1,0 +1,536 @@
+#include "tools/assetgen/Art.h"
+
+#include "tools/assetgen/Creature.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace glorp::assets {
+
+using nlohmann::json;
+
+namespace {
+
+const Color kWhite{255, 255, 255, 255};
+const Color kInk{40, 40, 48, 255};
+
+double minSide(int w, int h) { return std::min(w, h); }
+
+void regionBoxes(Canvas& c, const json& spec, double dy, double sx = 1, double sy = 1) {
+  auto regions = spec.find("regions");
+  if (regions == spec.end() || !regions->is_array()) return;
+  for (const auto& r : *regions) {
+    if (!r.is_array() || r.size() < 5) continue;
+    double x = r[0].get<double>() * sx, y = r[1].get<double>() * sy + dy, w = r[2].get<double>() * sx,
+           h = r[3].get<double>() * sy;
+    std::string label = r[4].is_string() ? r[4].get<std::string>() : "";
+    c.fillRoundRect(x + 3, y + 3, w - 6, h - 6, 10, Color{255, 255, 255, 60});
+    c.strokeRoundRect(x + 3, y + 3, w - 6, h - 6, 10, 3, Color{255, 255, 255, 200});
+    double lh = std::min(h - 16, 60.0);
+    outlinedText(c, label, x + 8, y + (h - lh) / 2, w - 16, lh, 26, kWhite);
+  }
+}
+
+void nameTag(Canvas& c, const json& spec, int w, int h) {
+  std::string tag = specText(spec, "name") + "  " + std::to_string(w) + " x " + std::to_string(h);
+  c.text(tag, w - 420, h - 26, 410, 22, 14, Color{0, 0, 0, 140}, false);
+}
+
+void drawPage(Canvas& c, const json& spec, int w, int h) {
+  Color base = specColor(spec, "color");
+  c.fillVerticalGradient(0, 0, w, h, 0, shade(base, 1.25), shade(base, 0.8));
+  // Soft diagonal bands so a page never reads as a flat fill.
+  for (int i = -h; i < w; i += 80)
+    c.line(i, h, i + h, 0, 18, Color{255, 255, 255, 22});
+  double dy = h > 640 ? (h - 640) / 2.0 : 0;  // iPad pages keep the 640 layout centred
+  double titleH = std::min(90.0, h * 0.3);
+  std::string title = specText(spec, "title");
+  if (h >= 200) {
+    c.fillRoundRect(w * 0.15, dy + 14, w * 0.7, titleH, 20, Color{0, 0, 0, 70});
+    outlinedText(c, title, w * 0.15, dy + 14, w * 0.7, titleH, 64, kWhite);
+  } else {
+    outlinedText(c, title, 0, 0, w, h, h * 0.6, kWhite);
+  }
+  std::string sub = specText(spec, "subtitle");
+  if (!sub.empty()) outlinedText(c, sub, w * 0.1, dy + h * 0.45, w * 0.8, 120, 40, kWhite);
+  regionBoxes(c, spec, dy);
+  if (specFlag(spec, "ipad")) outlinedText(c, "iPad", 10, 10, 120, 40, 28, kWhite);
+  if (h >= 200) nameTag(c, spec, w, h);
+}
+
+void drawWorldmap(Canvas& c, const json& spec, int w, int h) {
+  json plain = spec;
+  plain.erase("regions");
+  drawPage(c, plain, w, h);
+  double dy = h > 640 ? (h - 640) / 2.0 : 0;
+  int open = std::atoi(specText(spec, "open", "5").c_str());
+  auto regions = spec.find("regions");
+  if (regions == spec.end()) return;
+  // Paths between the worlds, then the islands.
+  for (size_t i = 0; i + 1 < regions->size(); ++i) {
+    const auto &a = (*regions)[i], &b = (*regions)[i + 1];
+    c.line(a[0].get<double>() + 96, a[1].get<double>() + 96 + dy, b[0].get<double>() + 96,
+           b[1].get<double>() + 96 + dy, 10, Color{255, 240, 200, 200});
+  }
+  for (size_t i = 0; i < regions->size(); ++i) {
+    const auto& r = (*regions)[i];
+    double cx = r[0].get<double>() + 96, cy = r[1].get<double>() + 96 + dy;
+    bool isOpen = static_cast<int>(i) < open;
+    Color col = isOpen ? parseColor(r.size() > 5 ? r[5].get<std::string>() : "") : Color{120, 120, 120, 255};
+    c.fillEllipse(cx, cy + 8, 86, 70, shade(col, 0.6));
+    c.fillEllipse(cx, cy, 86, 70, col);
+    outlinedText(c, r[4].get<std::string>(), cx - 80, cy - 30, 160, 40, 30, kWhite);
+    if (!isOpen) drawSymbol(c, "lock", cx, cy + 25, 22, kWhite);
+  }
+}
+
+void drawBorder(Canvas& c, const json& spec, int w, int h) {
+  Color base = shade(specColor(spec, "color"), 0.7);
+  c.fillVerticalGradient(0, 0, w, h, 0, base, shade(base, 0.7));
+  for (int y = -w; y < h; y += 40) c.line(0, y, w, y + w, 8, Color{255, 255, 255, 40});
+  bool left = specText(spec, "side") == "left";
+  double x = left ? w - 6 : 0;
+  c.fillRect(x, 0, 6, h, shade(base, 0.5));
+}
+
+void drawButton(Canvas& c, const json& spec, int w, int h) {
+  Color col = specColor(spec, "color");
+  if (auto a = spec.find("alpha"); a != spec.end() && a->is_number()) col.a = static_cast<uint8_t>(a->get<int>());
+  std::string shape = specText(spec, "shape", "rounded");
+  double s = minSide(w, h);
+  if (shape == "circle") {
+    double r = s / 2 - 2;
+    c.fillEllipse(w / 2.0, h / 2.0 + 3, r, r, withAlpha(shade(col, 0.5), col.a));
+    c.fillEllipse(w / 2.0, h / 2.0, r, r, col);
+    c.fillEllipse(w / 2.0, h / 2.0 - r * 0.35, r * 0.7, r * 0.45, Color{255, 255, 255, 50});
+    c.strokeEllipse(w / 2.0, h / 2.0, r, r, std::max(2.0, r * 0.06), withAlpha(kWhite, 200));
+  } else if (shape == "rounded") {
+    double r = std::min(s * 0.25, 24.0);
+    c.fillRoundRect(1, 4, w - 2, h - 5, r, shade(col, 0.5));
+    c.fillVerticalGradient(1, 1, w - 2, h - 5, r, shade(col, 1.2), col);
+    c.strokeRoundRect(1, 1, w - 2, h - 5, r, std::max(2.0, s * 0.04), withAlpha(kWhite, 190));
+  }
+  std::string symbol = specText(spec, "symbol");
+  std::string label = specText(spec, "label");
+  std::string caption = specText(spec, "caption");
+  Color ink = shape == "none" ? col : kWhite;
+  if (!symbol.empty() && symbol != "none") {
+    double cy = label.empty() ? h / 2.0 : h * 0.4;
+    drawSymbol(c, symbol, w / 2.0, cy, s * (label.empty() ? 0.28 : 0.22), ink);
+  }
+  if (!label.empty()) {
+    double ly = symbol.empty() ? 0 : h * 0.6;
+    double lh = symbol.empty() ? h - 4 : h * 0.35;
+    double size = label.size() <= 2 ? s * (caption.empty() ? 0.55 : 0.4) : s * 0.3;
+    outlinedText(c, label, w * 0.08, ly, w * 0.84, caption.empty() ? lh : lh * 0.75, size, kWhite);
+  }
+  if (!caption.empty()) outlinedText(c, caption, 0, h * 0.72, w, h * 0.26, h * 0.18, kWhite);
+  if (specFlag(spec, "slash")) c.line(w * 0.22, h * 0.78, w * 0.78, h * 0.22, s * 0.09, Color{220, 40, 40, 255});
+}
+
+void drawPanel(Canvas& c, const json& spec, int w, int h) {
+  Color col = specColor(spec, "color");
+  double r = std::min(minSide(w, h) * 0.1, 30.0);
+  c.fillRoundRect(0, 4, w, h - 4, r, shade(col, 0.5));
+  c.fillVerticalGradient(0, 0, w, h - 6, r, shade(col, 1.2), shade(col, 0.9));
+  c.strokeRoundRect(4, 4, w - 8, h - 14, r * 0.8, 4, withAlpha(kWhite, 180));
+  double titleH = std::clamp(h * 0.16, 24.0, 90.0);
+  outlinedText(c, specText(spec, "title"), w * 0.06, h * 0.05, w * 0.88, titleH, titleH * 0.8, kWhite);
+  regionBoxes(c, spec, 0);
+  if (specFlag(spec, "star")) c.fillStar(w / 2.0, h * 0.6, h * 0.25, h * 0.11, 5, 0, Color{255, 207, 0, 255});
+}
+
+void drawText(Canvas& c, const json& spec, int w, int h) {
+  outlinedText(c, specText(spec, "label"), 2, 1, w - 4, h - 2, h * 0.8, specColor(spec, "color"));
+}
+
+void drawStar(Canvas& c, const json& spec, int w, int h) {
+  Color col = specColor(spec, "color");
+  if (auto a = spec.find("alpha"); a != spec.end() && a->is_number()) col.a = static_cast<uint8_t>(a->get<int>());
+  double cx = w / 2.0, cy = h * 0.53, outer = minSide(w, h) * 0.5, inner = outer * 0.45;
+  if (specFlag(spec, "outline")) {
+    c.fillStar(cx, cy, outer, inner, 5, 0, withAlpha(col, 110));
+    c.fillStar(cx, cy, outer * 0.8, inner * 0.8, 5, 0, withAlpha(shade(col, 0.5), 150));
+  } else {
+    c.fillStar(cx, cy + outer * 0.04, outer, inner, 5, 0, withAlpha(shade(col, 0.55), col.a));
+    c.fillStar(cx, cy, outer * 0.94, inner * 0.94, 5, 0, col);
+    c.fillStar(cx - outer * 0.08, cy - outer * 0.1, outer * 0.45, inner * 0.45, 5, 0, Color{255, 255, 255, 70});
+  }
+  std::string label = specText(spec, "label");
+  if (!label.empty()) outlinedText(c, label, cx - inner, cy - inner * 0.8, inner * 2, inner * 1.6, inner * 1.2, kWhite);
+}
+
+void drawBar(Canvas& c, const json& spec, int w, int h) {
+  Color col = specColor(spec, "color");
+  double r = std::min(h * 0.3, 24.0);
+  c.fillVerticalGradient(0, 0, w, h, r, shade(col, 1.15), shade(col, 0.85));
+  if (h > 12) c.strokeRoundRect(1, 1, w - 2, h - 2, r, 2, withAlpha(shade(col, 0.5), 220));
+  std::string label = specText(spec, "label");
+  if (!label.empty()) {
+    bool right = specText(spec, "align") == "right";
+    outlinedText(c, label, right ? w * 0.25 : 8, 4, right ? w * 0.72 : w - 16, h - 8, h * 0.45, kWhite);
+  }
+  if (specText(spec, "name").find("achievements/") == 0)
+    c.fillStar(h * 0.5 + 6, h * 0.5, h * 0.35, h * 0.16, 5, 0, Color{255, 207, 0, 255});
+}
+
+void drawCoin(Canvas& c, double cx, double cy, double r) {
+  c.fillEllipse(cx, cy + r * 0.08, r, r, Color{176, 120, 0, 255});
+  c.fillEllipse(cx, cy, r, r, Color{255, 193, 7, 255});
+  c.strokeEllipse(cx, cy, r * 0.75, r * 0.75, std::max(1.0, r * 0.1), Color{200, 140, 0, 255});
+  c.text("G", cx - r, cy - r, 2 * r, 2 * r, r * 1.1, Color{170, 110, 0, 255});
+}
+
+void drawFace(Canvas& c, const json& spec, int w, int h) {
+  bool selected = specFlag(spec, "selected");
+  Color bg = selected ? Color{255, 224, 130, 255} : Color{255, 255, 255, 200};
+  c.fillRoundRect(2, 2, w - 4, h - 4, 18, bg);
+  c.strokeRoundRect(2, 2, w - 4, h - 4, 18, selected ? 6 : 3, selected ? Color{245, 124, 0, 255} : kInk);
+  CreatureLook look{specColor(spec, "body"), specColor(spec, "color"), "none"};
+  drawCreature(c, w / 2.0, h / 2.0 + 4, 1.2, look, CreaturePose{});
+}
+
+void drawTutorial(Canvas& c, const json& spec, int w, int h) {
+  Color base = specColor(spec, "color");
+  c.fillRect(0, 0, w, h, Color{0, 0, 0, 120});
+  c.fillRoundRect(110, 80, 740, 480, 30, base);
+  c.strokeRoundRect(110, 80, 740, 480, 30, 6, Color{245, 124, 0, 255});
+  c.text(specText(spec, "title"), 230, 100, 600, 80, 54, kInk);
+  c.text(specText(spec, "subtitle"), 330, 250, 480, 160, 34, kInk, false);
+  if (spec.find("body") != spec.end()) {
+    CreatureLook look{specColor(spec, "body"), specColor(spec, "body"), "none"};
+    drawCreature(c, 240, 350, 2.4, look, CreaturePose{.armLift = 1});
+  } else {
+    drawSymbol(c, "star", 700, 450, 70, Color{245, 124, 0, 255});
+  }
+  auto close = spec.find("close");
+  if (close != spec.end() && close->is_array() && close->size() == 4) {
+    double x = (*close)[0].get<double>(), y = (*close)[1].get<double>(), s = (*close)[2].get<double>();
+    c.fillEllipse(x + s / 2, y + s / 2, s / 2, s / 2, Color{211, 47, 47, 255});
+    c.line(x + s * 0.3, y + s * 0.3, x + s * 0.7, y + s * 0.7, s * 0.12, kWhite);
+    c.line(x + s * 0.7, y + s * 0.3, x + s * 0.3, y + s * 0.7, s * 0.12, kWhite);
+  }
+  nameTag(c, spec, w, h);
+}
+
+void drawTileset(Canvas& c, const json& spec, int w, int h) {
+  Color base = specColor(spec, "color");
+  auto tile = spec.find("tile");
+  int tw = tile != spec.end() ? (*tile)[0].get<int>() : 64, th = tile != spec.end() ? (*tile)[1].get<int>() : 64;
+  int cols = w / tw, rows = h / th;
+  Color soil{121, 85, 72, 255};
+  for (int r = 0; r < rows; ++r) {
+    for (int col = 0; col < cols; ++col) {
+      double x = col * tw, y = r * th;
+      int id = r * cols + col;
+      switch (r) {
+        case 0:  // ground with a top edge
+          c.fillRect(x, y, tw, th, soil);
+          c.fillRect(x, y, tw, th * (0.25 + 0.05 * (col % 3)), base);
+          break;
+        case 1:  // plain ground
+          c.fillRect(x, y, tw, th, shade(soil, 0.9 + 0.05 * (col % 3)));
+          c.fillEllipse(x + tw * (0.2 + 0.08 * (col % 7)), y + th * 0.6, 5, 4, shade(soil, 0.7));
+          break;
+        case 2:  // bricks
+          c.fillRect(x, y, tw, th, shade(base, 0.7));
+          for (int b = 0; b < 4; ++b) {
+            double off = (b % 2) * tw / 4.0;
+            c.fillRect(x + off - tw / 4.0, y + b * th / 4.0 + 1, tw / 2.0 - 2, th / 4.0 - 2, shade(base, 0.95));
+            c.fillRect(x + off + tw / 4.0 + 1, y + b * th / 4.0 + 1, tw / 2.0 - 2, th / 4.0 - 2, shade(base, 0.95));
+          }
+          break;
+        default:  // decorations on a transparent cell
+          if (col % 2 == 0) {
+            c.fillEllipse(x + tw / 2.0, y + th * 0.55, tw * 0.18, th * 0.18, shade(base, 1.4));
+            c.line(x + tw / 2.0, y + th * 0.7, x + tw / 2.0, y + th, 4, Color{56, 142, 60, 255});
+          } else {
+            c.fillPolygon({{x + 4, y + th}, {x + tw / 2.0, y + th * 0.3}, {x + tw - 4.0, y + th}}, Color{158, 158, 158, 255});
+          }
+      }
+      c.save();
+      c.translate(x, y);
+      c.text(std::to_string(id), 2, 2, 22, 14, 11, Color{255, 255, 255, 230});
+      c.restore();
+    }
+  }
+}
+
+void drawBlock(Canvas& c, const json& spec, int w, int h) {
+  Color col = specColor(spec, "color");
+  c.fillRect(0, 0, w, h, shade(col, 0.6));
+  c.fillRect(3, 3, w - 6, h - 6, col);
+  c.fillRect(3, 3, w - 6, std::max(3.0, h * 0.12), shade(col, 1.3));
+  if (spec.find("stripe") != spec.end()) {
+    Color stripe = specColor(spec, "stripe");
+    c.fillRegion(3, 3, w - 3, h - 3, [](double x, double y) { return std::fmod(x + y + 1000, 32) < 16; }, stripe);
+  }
+  if (specFlag(spec, "damaged")) {
+    Color crack = shade(col, 0.35);
+    c.line(w * 0.2, 0, w * 0.45, h * 0.5, 3, crack);
+    c.line(w * 0.45, h * 0.5, w * 0.35, h, 3, crack);
+    c.line(w * 0.45, h * 0.5, w * 0.8, h * 0.35, 3, crack);
+  }
+}
+
+void drawCrate(Canvas& c, const json& spec, int w, int h) {
+  Color wood = specColor(spec, "color"), dark = shade(wood, 0.55);
+  double b = minSide(w, h) * 0.14;
+  c.fillRect(0, 0, w, h, dark);
+  c.fillRect(b, b, w - 2 * b, h - 2 * b, wood);
+  for (int i = 1; i < 4; ++i) c.line(b, b + i * (h - 2 * b) / 4, w - b, b + i * (h - 2 * b) / 4, 2, shade(wood, 0.8));
+  c.line(b, h - b, w - b, b, b * 0.8, shade(wood, 0.75));  // the diagonal brace
+  c.fillRect(0, 0, w, b, shade(wood, 0.8));
+  c.fillRect(0, h - b, w, b, shade(wood, 0.7));
+  for (double x : {b / 2, w - b / 2})
+    for (double y : {b / 2, h - b / 2}) c.fillEllipse(x, y, b * 0.22, b * 0.22, Color{60, 60, 60, 255});
+  std::string label = specText(spec, "label");
+  if (!label.empty()) outlinedText(c, label, b, h * 0.3, w - 2 * b, h * 0.4, h * 0.3, Color{255, 235, 59, 255});
+  if (specFlag(spec, "damaged")) {
+    Color crack{30, 20, 10, 255};
+    c.line(w * 0.3, 0, w * 0.5, h * 0.45, 4, crack);
+    c.line(w * 0.5, h * 0.45, w * 0.4, h, 4, crack);
+    c.line(w * 0.5, h * 0.45, w, h * 0.6, 4, crack);
+  }
+}
+
+void drawShards(Canvas& c, const json& spec, int w, int h) {
+  Color col = specColor(spec, "color");
+  unsigned seed = stableHash(specText(spec, "name"));
+  for (int i = 0; i < 9; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    double cx = w * (0.15 + 0.7 * ((seed >> 8) % 100) / 100.0);
+    double cy = h * (0.15 + 0.7 * ((seed >> 16) % 100) / 100.0);
+    double s = minSide(w, h) * (0.08 + 0.06 * (i % 3));
+    double a = i * 0.9;
+    c.fillPolygon({{cx + s * std::cos(a), cy + s * std::sin(a)},
+                   {cx + s * std::cos(a + 2.2), cy + s * std::sin(a + 2.2)},
+                   {cx + s * 0.6 * std::cos(a + 4.1), cy + s * 0.6 * std::sin(a + 4.1)}},
+                  i % 2 ? col : shade(col, 0.7));
+  }
+}
+
+void drawBalloon(Canvas& c, const json& spec, int w, int h) {
+  Color col = specColor(spec, "color");
+  double rx = w * 0.45, ry = h * 0.38, cx = w / 2.0, cy = ry + 2;
+  c.line(cx, cy + ry, cx + w * 0.1, h - 1, 2, Color{90, 90, 90, 255});
+  c.fillPolygon({{cx - 5, cy + ry + 6}, {cx + 5, cy + ry + 6}, {cx, cy + ry - 2}}, shade(col, 0.7));
+  c.fillEllipse(cx, cy, rx, ry, shade(col, 0.75));
+  c.fillEllipse(cx - rx * 0.05, cy - ry * 0.05, rx * 0.92, ry * 0.92, col);
+  c.fillEllipse(cx - rx * 0.35, cy - ry * 0.4, rx * 0.22, ry * 0.28, Color{255, 255, 255, 140});
+}
+
+void drawBurst(Canvas& c, const json& spec, int w, int h) {
+  Color col = specColor(spec, "color");
+  double cx = w / 2.0, cy = h / 2.0, r = minSide(w, h) / 2 - 2;
+  c.fillStar(cx, cy, r, r * 0.45, 10, 0, withAlpha(col, 200));
+  c.fillStar(cx, cy, r * 0.6, r * 0.3, 10, 18, Color{255, 235, 59, 230});
+  c.text("POP", cx - r * 0.5, cy - r * 0.3, r, r * 0.6, r * 0.35, kInk);
+}
+
+void drawCage(Canvas& c, const json& spec, int w, int h) {
+  Color col = specColor(spec, "color");
+  double b = minSide(w, h) * 0.08;
+  c.fillRect(0, 0, w, b, col);
+  c.fillRect(0, h - b, w, b, col);
+  for (int i = 0; i <= 5; ++i) {
+    double x = b / 2 + i * (w - b) / 5.0;
+    c.line(x, b, x, h - b, b * 0.6, shade(col, 1.2));
+  }
+}
+
+void drawOrb(Canvas& c, const json& spec, int w, int h) {
+  Color col = specColor(spec, "color");
+  double r = minSide(w, h) / 2 - 1;
+  c.fillRegion(
+      w / 2.0 - r, h / 2.0 - r, w / 2.0 + r, h / 2.0 + r,
+      [=](double x, double y) { return (x - w / 2.0) * (x - w / 2.0) + (y - h / 2.0) * (y - h / 2.0) <= r * r; },
+      [=](double x, double y) {
+        double d = std::hypot(x - w * 0.38, y - h * 0.35) / (2 * r);
+        return mix(shade(col, 1.4), shade(col, 0.6), std::min(1.0, d * 1.4));
+      });
+  std::string label = specText(spec, "label");
+  if (!label.empty()) outlinedText(c, label, 0, 0, w, h, r, Color{255, 235, 59, 255});
+}
+
+void drawCord(Canvas& c, const json& spec, int w, int h) {
+  Color col = specColor(spec, "color");
+  if (specFlag(spec, "metal")) {
+    for (double x = 0; x < w; x += h * 1.2)
+      c.strokeEllipse(x + h * 0.6, h / 2.0, h * 0.7, h * 0.45, 2.5, static_cast<int>(x / (h * 1.2)) % 2 ? shade(col, 0.8) : col);
+    return;
+  }
+  c.fillRoundRect(0, h * 0.15, w, h * 0.7, h * 0.35, col);
+  for (double x = -h; x < w; x += h * 0.8) c.line(x, h * 0.85, x + h * 0.6, h * 0.15, 2, shade(col, 0.65));
+  if (specFlag(spec, "fuse"))
+    for (double x = h; x < w; x += h * 2) c.fillEllipse(x, h / 2.0, 2, 2, Color{255, 160, 0, 255});
+}
+
+void drawPlate(Canvas& c, const json& spec, int w, int h) {
+  Color col = specColor(spec, "color");
+  std::string facing = specText(spec, "facing", "up");
+  bool pressed = specText(spec, "pressed") == "in";
+  bool invisible = specText(spec, "set") == "invisible_button";
+  // Draw as an "up" plate of L x S, turned to face its way.
+  bool vertical = facing == "left" || facing == "right";
+  double L = vertical ? h : w, S = vertical ? w : h;
+  c.save();
+  if (facing == "down") {
+    c.translate(w, h);
+    c.rotate(180);
+  } else if (facing == "left") {
+    c.translate(0, h);
+    c.rotate(-90);
+  } else if (facing == "right") {
+    c.translate(w, 0);
+    c.rotate(90);
+  }
+  if (invisible) {
+    for (double x = 0; x < L; x += 8) c.fillRect(x, S - 3, 4, 3, Color{255, 255, 255, 70});
+    c.restore();
+    return;
+  }
+  c.fillRoundRect(0, S * 0.7, L, S * 0.3, 3, Color{96, 96, 96, 255});
+  double knobH = pressed ? S * 0.12 : S * 0.45;
+  c.fillRoundRect(L * 0.2, S * 0.7 - knobH, L * 0.6, knobH + 3, knobH * 0.5, shade(col, pressed ? 0.7 : 1.0));
+  if (!pressed) c.fillEllipse(L * 0.4, S * 0.7 - knobH * 0.7, L * 0.08, knobH * 0.18, Color{255, 255, 255, 120});
+  c.restore();
+}
+
+}  // namespace
+
+std::string specText(const json& spec, const char* key, const std::string& fallback) {
+  auto it = spec.find(key);
+  if (it == spec.end()) return fallback;
+  if (it->is_string()) return it->get<std::string>();
+  if (it->is_number_integer()) return std::to_string(it->get<long long>());
+  return fallback;
+}
+
+Color specColor(const json& spec, const char* key, Color fallback) { return parseColor(specText(spec, key), fallback); }
+
+double specNumber(const json& spec, const char* key, double fallback) {
+  auto it = spec.find(key);
+  return it != spec.end() && it->is_number() ? it->get<double>() : fallback;
+}
+
+bool specFlag(const json& spec, const char* key) {
+  auto it = spec.find(key);
+  return it != spec.end() && it->is_boolean() && it->get<bool>();
+}
+
+unsigned stableHash(const std::string& s) {
+  unsigned h = 2166136261u;
+  for (unsigned char ch : s) h = (h ^ ch) * 16777619u;
+  return h;
+}
+
+void outlinedText(Canvas& c, const std::string& s, double x, double y, double w, double h, double size, Color color) {
+  if (s.empty()) return;
+  Color dark{0, 0, 0, 150};
+  c.text(s, x + 2, y + 2, w, h, size, dark);
+  c.text(s, x, y, w, h, size, color);
+}
+
+void drawSymbol(Canvas& c, const std::string& name, double cx, double cy, double r, Color col) {
+  auto arrow = [&](double deg) {
+    c.save();
+    c.translate(cx, cy);
+    c.rotate(deg);
+    c.fillPolygon({{r, 0}, {0, -r}, {0, -r * 0.45}, {-r, -r * 0.45}, {-r, r * 0.45}, {0, r * 0.45}, {0, r}}, col);
+    c.restore();
+  };
+  if (name == "arrow_right") arrow(0);
+  else if (name == "arrow_down") arrow(90);
+  else if (name == "arrow_left") arrow(180);
+  else if (name == "arrow_up") arrow(-90);
+  else if (name == "pause") {
+    c.fillRoundRect(cx - r * 0.7, cy - r, r * 0.5, 2 * r, r * 0.1, col);
+    c.fillRoundRect(cx + r * 0.2, cy - r, r * 0.5, 2 * r, r * 0.1, col);
+  } else if (name == "replay") {
+    c.fillRegion(cx - r, cy - r, cx + r, cy + r, [=](double x, double y) {
+      double d = std::hypot(x - cx, y - cy);
+      double a = std::atan2(y - cy, x - cx);
+      return d <= r && d >= r * 0.62 && a > -1.2;
+    }, col);
+    c.fillPolygon({{cx + r * 0.1, cy - r * 1.15}, {cx + r * 0.75, cy - r * 0.75}, {cx + r * 0.1, cy - r * 0.25}}, col);
+  } else if (name == "music") {
+    c.fillEllipse(cx - r * 0.45, cy + r * 0.6, r * 0.35, r * 0.27, col);
+    c.fillEllipse(cx + r * 0.55, cy + r * 0.4, r * 0.35, r * 0.27, col);
+    c.line(cx - r * 0.15, cy + r * 0.6, cx - r * 0.15, cy - r * 0.8, r * 0.14, col);
+    c.line(cx + r * 0.85, cy + r * 0.4, cx + r * 0.85, cy - r, r * 0.14, col);
+    c.line(cx - r * 0.15, cy - r * 0.8, cx + r * 0.85, cy - r, r * 0.3, col);
+  } else if (name == "sound") {
+    c.fillPolygon({{cx - r, cy - r * 0.35}, {cx - r * 0.45, cy - r * 0.35}, {cx + r * 0.1, cy - r},
+                   {cx + r * 0.1, cy + r}, {cx - r * 0.45, cy + r * 0.35}, {cx - r, cy + r * 0.35}}, col);
+    for (double k : {0.45, 0.8})
+      c.fillRegion(cx, cy - r, cx + r * 1.1, cy + r, [=](double x, double y) {
+        double d = std::hypot(x - (cx + r * 0.1), y - cy);
+        return x > cx + r * 0.25 && std::fabs(d - r * k) < r * 0.08;
+      }, col);
+  } else if (name == "lock") {
+    c.strokeEllipse(cx, cy - r * 0.35, r * 0.5, r * 0.55, r * 0.15, col);
+    c.fillRoundRect(cx - r * 0.75, cy - r * 0.2, r * 1.5, r * 1.2, r * 0.15, col);
+  } else if (name == "star") {
+    c.fillStar(cx, cy, r, r * 0.45, 5, 0, col);
+  } else if (name == "map") {
+    c.fillPolygon({{cx - r, cy - r * 0.7}, {cx - r * 0.33, cy - r}, {cx + r * 0.33, cy - r * 0.7}, {cx + r, cy - r},
+                   {cx + r, cy + r * 0.7}, {cx + r * 0.33, cy + r}, {cx - r * 0.33, cy + r * 0.7}, {cx - r, cy + r}}, col);
+    c.line(cx - r * 0.6, cy + r * 0.3, cx + r * 0.5, cy - r * 0.4, r * 0.12, Color{200, 60, 60, 255});
+  } else if (name == "creature") {
+    CreatureLook look{Color{122, 201, 67, 255}, Color{142, 68, 173, 255}, "hat"};
+    drawCreature(c, cx, cy, r / 40, look, CreaturePose{});
+  }
+}
+
+void drawImage(Canvas& c, const json& spec, int w, int h) {
+  const std::string art = specText(spec, "art");
+  if (art == "spacer") return;  // fully transparent on purpose: invisible touch areas
+  if (art == "page") return drawPage(c, spec, w, h);
+  if (art == "worldmap") return drawWorldmap(c, spec, w, h);
+  if (art == "border") return drawBorder(c, spec, w, h);
+  if (art == "button") return drawButton(c, spec, w, h);
+  if (art == "overlay") {
+    Color col = specColor(spec, "color");
+    col.a = static_cast<uint8_t>(specNumber(spec, "alpha", 150));
+    return c.fillRect(0, 0, w, h, col);
+  }
+  if (art == "panel") return drawPanel(c, spec, w, h);
+  if (art == "text") return drawText(c, spec, w, h);
+  if (art == "star") return drawStar(c, spec, w, h);
+  if (art == "bar") return drawBar(c, spec, w, h);
+  if (art == "bio") {
+    json page = spec;
+    page["subtitle"] = "Bio of " + specText(spec, "title");
+    drawPage(c, page, w, h);
+    unsigned hsh = stableHash(specText(spec, "title"));
+    CreatureLook look{Color{static_cast<uint8_t>(80 + hsh % 160), static_cast<uint8_t>(80 + (hsh >> 8) % 160),
+                            static_cast<uint8_t>(80 + (hsh >> 16) % 160), 255}};
+    look.outfit = shade(look.body, 0.7);
+    drawCreature(c, 150, 270, 2.6, look, CreaturePose{});
+    return;
+  }
+  if (art == "coin") return drawCoin(c, w / 2.0, h / 2.0, minSide(w, h) / 2 - 1);
+  if (art == "coins") {
+    double r = h * 0.42;
+    for (int i = 0; i < 3; ++i) drawCoin(c, r + 1 + i * (w - 2 * r - 2) / 2.0, h / 2.0 + (i % 2 ? -1 : 1) * 2, r);
+    return;
+  }
+  if (art == "face") return drawFace(c, spec, w, h);
+  if (art == "tutorial") return drawTutorial(c, spec, w, h);
+  if (art == "tileset") return drawTileset(c, spec, w, h);
+  if (art == "block") return drawBlock(c, spec, w, h);
+  if (art == "crate") return drawCrate(c, spec, w, h);
+  if (art == "shards") return drawShards(c, spec, w, h);
+  if (art == "balloon") return drawBalloon(c, spec, w, h);
+  if (art == "burst") return drawBurst(c, spec, w, h);
+  if (art == "cage") return drawCage(c, spec, w, h);
+  if (art == "orb") return drawOrb(c, spec, w, h);
+  if (art == "cord") return drawCord(c, spec, w, h);
+  if (art == "plate") return drawPlate(c, spec, w, h);
+  // Unknown style: a labelled box, so a new manifest entry still shows something.
+  c.fillRoundRect(0, 0, w, h, 6, specColor(spec, "color", Color{255, 0, 255, 255}));
+  outlinedText(c, specText(spec, "name"), 0, 0, w, h, 20, kWhite);
+}
+
+}  // namespace glorp::assets
