@@ -66,12 +66,16 @@ SDL_Color Paint::at(Point local) const {
 
 double pixelScale(const Transform& m) { return std::sqrt(std::abs(m.a * m.d - m.b * m.c)); }
 
+// Chords short enough that the outline strays at most a quarter of a pixel
+// from the true arc: a chord of length sqrt(2 r) bows by r/4r = 1/4.
 int circleSegments(double pixelRadius) {
-  return std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi * pixelRadius / 3)), 12, 256);
+  double r = std::max(0.0, pixelRadius);
+  return std::clamp(static_cast<int>(std::ceil(std::numbers::pi * std::sqrt(2 * r))), 12, 256);
 }
 
 int cornerSegments(double pixelRadius) {
-  return std::clamp(static_cast<int>(std::ceil(std::numbers::pi / 2 * pixelRadius / 3)), 1, 64);
+  double r = std::max(0.0, pixelRadius);
+  return std::clamp(static_cast<int>(std::ceil(std::numbers::pi / 4 * std::sqrt(2 * r))), 1, 64);
 }
 
 std::vector<Point> roundedRectOutline(double halfW, double halfH, double radius, int segmentsPerCorner) {
@@ -108,25 +112,41 @@ std::vector<Point> circleOutline(double radius, int segments) {
 }
 
 void fillConvex(MeshBatch& b, const Transform& m, const std::vector<Point>& pts, const Paint& paint) {
-  if (pts.size() < 3) return;
-  if (pts.size() + 1 > kMaxBatchVertices) return;
-  b.ensureRoom(pts.size() + 1);
-  Point centre{0, 0};
-  for (const Point& p : pts) {
-    centre.x += p.x;
-    centre.y += p.y;
+  size_t n = pts.size();
+  if (n < 3 || n > kMaxBatchVertices) return;
+  b.ensureRoom(n);
+  // Window positions, so the strips below run down the screen.
+  std::vector<Point> w(n);
+  for (size_t i = 0; i < n; ++i) w[i] = m.apply(pts[i]);
+  int base = -1;
+  for (size_t i = 0; i < n; ++i) {
+    int v = b.vertex(w[i], paint.at(pts[i]));
+    if (base < 0) base = v;
   }
-  centre.x /= static_cast<double>(pts.size());
-  centre.y /= static_cast<double>(pts.size());
-  int c = b.vertex(m.apply(centre), paint.at(centre));
-  int first = -1, prev = -1;
-  for (const Point& p : pts) {
-    int v = b.vertex(m.apply(p), paint.at(p));
-    if (prev >= 0) b.triangle(c, prev, v);
-    if (first < 0) first = v;
-    prev = v;
+  // Split the polygon at its top and bottom points into two chains and
+  // zigzag between them from top to bottom: each triangle spans one band of
+  // rows, which the software rasteriser (it walks each triangle's box) draws
+  // far faster than a fan of long thin triangles.
+  size_t top = 0;
+  for (size_t i = 1; i < n; ++i)
+    if (w[i].y < w[top].y) top = i;
+  size_t left = top, right = top;
+  auto next = [&](size_t i) { return (i + 1) % n; };
+  auto prev = [&](size_t i) { return (i + n - 1) % n; };
+  for (size_t done = 1; done < n; ++done) {
+    size_t l = prev(left), r = next(right);
+    size_t v;
+    if (w[l].y < w[r].y) {
+      v = l;
+      b.triangle(base + static_cast<int>(left), base + static_cast<int>(right), base + static_cast<int>(v));
+      left = v;
+    } else {
+      v = r;
+      b.triangle(base + static_cast<int>(left), base + static_cast<int>(right), base + static_cast<int>(v));
+      right = v;
+    }
+    if (left == right) break;
   }
-  b.triangle(c, prev, first);
 }
 
 void fillRing(MeshBatch& b, const Transform& m, const std::vector<Point>& outer, const std::vector<Point>& inner,

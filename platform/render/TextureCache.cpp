@@ -30,6 +30,14 @@ const TextureCache::Picture* TextureCache::get(const std::string& path) {
     if (!s) {
       std::fprintf(stderr, "render: missing picture %s (%s)\n", key.c_str(), path.empty() ? "no name" : IMG_GetError());
     } else {
+      // The frame's own format: the software renderer then blends with its
+      // fast paths instead of converting every pixel on every draw.
+      if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+          SDL_FreeSurface(s);
+          s = c;
+        }
+      }
       pic.texture = SDL_CreateTextureFromSurface(renderer_, s);
       pic.width = s->w;
       pic.height = s->h;

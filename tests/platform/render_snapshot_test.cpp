@@ -208,4 +208,38 @@ TEST(RenderMissingPicture, MagentaBoxLoggedOnce) {
   EXPECT_EQ(count("none.png"), 1) << log;
 }
 
+// The windowed renderer (on SDL's offscreen video driver here): frames go
+// through the window, snapshots still read them, and a resized window
+// letterboxes at once.
+TEST(RenderWindowed, DrawsSnapshotsAndFollowsResize) {
+  render_test::ScratchDir dir("window");
+  auto renderer = Renderer::create({.resourceRoot = dir.path(), .width = 960, .height = 640, .software = true});
+  if (!renderer) GTEST_SKIP() << "no video driver for a window";
+  ASSERT_NE(renderer->window(), nullptr);
+  EXPECT_FALSE(renderer->isHeadless());
+  Stage stage;
+  auto content = stage.root().insert(RectShape::create(960, 640));
+  content->setPosition(480, 320);
+  auto dot = stage.root().insert(CircleShape::create(20));
+  dot->setPosition(100, 100);
+  dot->style.fill = {0, 0, 1, 1};
+  renderer->render(stage);
+  EXPECT_PIXEL(*renderer, 100, 100, (Rgb{0, 0, 255}));
+  EXPECT_PIXEL(*renderer, 900, 600, kWhite);
+  ASSERT_TRUE(renderer->snapshot(dir.path() / "window.png"));
+  SDL_Surface* png = IMG_Load((dir.path() / "window.png").string().c_str());
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(png->w, 960);
+  EXPECT_EQ(png->h, 640);
+  SDL_FreeSurface(png);
+
+  SDL_SetWindowSize(renderer->window(), 1136, 640);
+  renderer->render(stage);
+  if (renderer->width() != 1136) GTEST_SKIP() << "the video driver did not resize the window";
+  EXPECT_EQ(stage.windowWidth(), 1136);
+  EXPECT_PIXEL(*renderer, 40, 320, kBlack);
+  EXPECT_PIXEL(*renderer, 188, 100, (Rgb{0, 0, 255}));
+  EXPECT_PIXEL(*renderer, 1100, 320, kBlack);
+}
+
 }  // namespace

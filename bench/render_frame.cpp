@@ -1,0 +1,105 @@
+// Time of one headless frame of a 500-object tree: every kind of object,
+// turned and scaled, in nested groups, as a busy level would have.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "platform/display/Display.h"
+#include "platform/render/Renderer.h"
+#include "tests/platform/render_fixtures.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kGroups = 10;
+constexpr int kPerGroup = 50;  // 500 objects in all
+
+std::shared_ptr<DisplayObject> makeObject(int i, const std::shared_ptr<ImageSheet>& sheet) {
+  std::shared_ptr<DisplayObject> o;
+  switch (i % 7) {
+    case 0: {
+      auto r = RectShape::create(40, 24);
+      r->style.fill = {0.2, 0.6, 0.9, 1};
+      o = r;
+      break;
+    }
+    case 1: {
+      auto r = RectShape::create(60, 40);
+      r->cornerRadius = 8;
+      r->style.hasGradient = true;
+      r->style.gradientFrom = {1, 0.8, 0.2, 1};
+      r->style.gradientTo = {0.8, 0.2, 0.1, 1};
+      r->style.strokeWidth = 3;
+      o = r;
+      break;
+    }
+    case 2: {
+      auto c = CircleShape::create(18);
+      c->style.fill = {0.3, 0.9, 0.4, 0.8};
+      c->style.strokeWidth = 2;
+      o = c;
+      break;
+    }
+    case 3: {
+      auto l = LineShape::create({{0, 0}, {30, 10}, {50, -10}});
+      l->width = 4;
+      o = l;
+      break;
+    }
+    case 4:
+      o = ImageObject::create(i % 2 ? "a.png" : "b.png", 48, 48);
+      break;
+    case 5: {
+      auto s = SpriteObject::create(sheet, {});
+      s->setFrame(1 + i % 2);
+      s->width = s->height = 40;
+      o = s;
+      break;
+    }
+    default: {
+      auto t = TextObject::create("Score " + std::to_string(i % 10), "", 20);
+      t->color = {1, 1, 1, 1};
+      o = t;
+      break;
+    }
+  }
+  o->setPosition(std::fmod(i * 37.0, 920) + 20, std::fmod(i * 53.0, 600) + 20);
+  o->setRotation((i * 29) % 360);
+  if (i % 5 == 0) o->setXScale(-1);
+  return o;
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+  render_test::ScratchDir dir("bench");
+  render_test::writeQuadrantPng(dir.path() / "a.png", 64, render_test::kQuadA);
+  render_test::writeQuadrantPng(dir.path() / "b.png", 64, render_test::kQuadB);
+  render_test::writeQuadrantSheetPng(dir.path() / "sheet.png", 32, {render_test::kQuadA, render_test::kQuadB});
+  auto sheet = ImageSheet::grid("sheet.png", 32, 32, 64, 32);
+
+  auto renderer = Renderer::create({.resourceRoot = dir.path(),
+                                    .width = static_cast<int>(state.range(0)),
+                                    .height = static_cast<int>(state.range(1)),
+                                    .headless = true});
+  if (!renderer) {
+    state.SkipWithError("no renderer");
+    return;
+  }
+  Stage stage;
+  int n = 0;
+  for (int g = 0; g < kGroups; ++g) {
+    auto group = stage.root().insert(Group::create());
+    group->setAlpha(g % 3 == 0 ? 0.7 : 1.0);
+    for (int k = 0; k < kPerGroup; ++k) group->insertObject(makeObject(n++, sheet));
+  }
+  renderer->render(stage);  // loads pictures and draws the texts once
+  for (auto _ : state) renderer->render(stage);
+  state.counters["objects"] = countObjects(stage.root()) - 1 - kGroups;
+}
+
+BENCHMARK(BM_RenderFrame)->Args({960, 640})->Args({1136, 640})->Args({1920, 1280})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
