@@ -42,7 +42,7 @@ BodyType Body::type() const {
   return BodyType::Dynamic;
 }
 
-void Body::setType(BodyType t) {
+void Body::setType(BodyType t) const {
   b2Body* b = raw();
   if (!b || world_->refuseLocked("setType", false)) return;
   b->SetType(t == BodyType::Static ? b2_staticBody : t == BodyType::Kinematic ? b2_kinematicBody : b2_dynamicBody);
@@ -65,7 +65,7 @@ Point Body::linearVelocity() const {
   return {b->GetLinearVelocity().x * world_->scale(), b->GetLinearVelocity().y * world_->scale()};
 }
 
-void Body::setLinearVelocity(Point v) {
+void Body::setLinearVelocity(Point v) const {
   b2Body* b = raw();
   if (!b) return;
   if (!finite(v)) {
@@ -81,7 +81,7 @@ double Body::angularVelocity() const {
   return b ? b->GetAngularVelocity() * kRadToDeg : 0;
 }
 
-void Body::setAngularVelocity(double w) {
+void Body::setAngularVelocity(double w) const {
   b2Body* b = raw();
   if (!b) return;
   if (!std::isfinite(w)) {
@@ -91,7 +91,7 @@ void Body::setAngularVelocity(double w) {
   b->SetAngularVelocity(static_cast<float>(w * kDegToRad));
 }
 
-void Body::applyForce(Point f, Point at) {
+void Body::applyForce(Point f, Point at) const {
   b2Body* b = raw();
   if (!b) return;
   if (!finite(f) || !finite(at)) {
@@ -103,7 +103,7 @@ void Body::applyForce(Point f, Point at) {
                 b2Vec2(static_cast<float>(at.x / s), static_cast<float>(at.y / s)), true);
 }
 
-void Body::applyForceToCenter(Point f) {
+void Body::applyForceToCenter(Point f) const {
   b2Body* b = raw();
   if (!b) return;
   if (!finite(f)) {
@@ -113,7 +113,7 @@ void Body::applyForceToCenter(Point f) {
   b->ApplyForceToCenter(b2Vec2(static_cast<float>(f.x), static_cast<float>(f.y)), true);
 }
 
-void Body::applyLinearImpulse(Point i, Point at) {
+void Body::applyLinearImpulse(Point i, Point at) const {
   b2Body* b = raw();
   if (!b) return;
   if (!finite(i) || !finite(at)) {
@@ -125,7 +125,7 @@ void Body::applyLinearImpulse(Point i, Point at) {
                         b2Vec2(static_cast<float>(at.x / s), static_cast<float>(at.y / s)), true);
 }
 
-void Body::applyLinearImpulseToCenter(Point i) {
+void Body::applyLinearImpulseToCenter(Point i) const {
   b2Body* b = raw();
   if (!b) return;
   if (!finite(i)) {
@@ -135,7 +135,7 @@ void Body::applyLinearImpulseToCenter(Point i) {
   b->ApplyLinearImpulseToCenter(b2Vec2(static_cast<float>(i.x), static_cast<float>(i.y)), true);
 }
 
-void Body::applyAngularImpulse(double i) {
+void Body::applyAngularImpulse(double i) const {
   b2Body* b = raw();
   if (!b) return;
   if (!std::isfinite(i)) {
@@ -155,7 +155,7 @@ bool Body::isSensor() const {
   return b && b->GetFixtureList() && b->GetFixtureList()->IsSensor();
 }
 
-void Body::setSensor(bool on) {
+void Body::setSensor(bool on) const {
   b2Body* b = raw();
   if (!b) return;
   world_->slot(*this)->def.isSensor = on;
@@ -167,7 +167,7 @@ bool Body::isBullet() const {
   return b && b->IsBullet();
 }
 
-void Body::setBullet(bool on) {
+void Body::setBullet(bool on) const {
   if (b2Body* b = raw()) b->SetBullet(on);
 }
 
@@ -176,7 +176,7 @@ bool Body::isSleepingAllowed() const {
   return b && b->IsSleepingAllowed();
 }
 
-void Body::setSleepingAllowed(bool on) {
+void Body::setSleepingAllowed(bool on) const {
   if (b2Body* b = raw()) b->SetSleepingAllowed(on);
 }
 
@@ -185,7 +185,7 @@ bool Body::isAwake() const {
   return b && b->IsAwake();
 }
 
-void Body::setAwake(bool on) {
+void Body::setAwake(bool on) const {
   if (b2Body* b = raw()) b->SetAwake(on);
 }
 
@@ -194,7 +194,7 @@ bool Body::isActive() const {
   return b && b->IsEnabled();
 }
 
-void Body::setActive(bool on) {
+void Body::setActive(bool on) const {
   b2Body* b = raw();
   if (!b || world_->refuseLocked("setActive", false)) return;
   b->SetEnabled(on);
@@ -205,7 +205,7 @@ bool Body::isFixedRotation() const {
   return b && b->IsFixedRotation();
 }
 
-void Body::setFixedRotation(bool on) {
+void Body::setFixedRotation(bool on) const {
   b2Body* b = raw();
   if (!b || world_->refuseLocked("setFixedRotation", false)) return;
   b->SetFixedRotation(on);
@@ -216,7 +216,7 @@ double Body::linearDamping() const {
   return b ? b->GetLinearDamping() : 0;
 }
 
-void Body::setLinearDamping(double d) {
+void Body::setLinearDamping(double d) const {
   b2Body* b = raw();
   if (!b) return;
   if (!std::isfinite(d)) {
@@ -231,7 +231,7 @@ double Body::angularDamping() const {
   return b ? b->GetAngularDamping() : 0;
 }
 
-void Body::setAngularDamping(double d) {
+void Body::setAngularDamping(double d) const {
   b2Body* b = raw();
   if (!b) return;
   if (!std::isfinite(d)) {
@@ -241,7 +241,7 @@ void Body::setAngularDamping(double d) {
   b->SetAngularDamping(static_cast<float>(d > 0 ? d : 0));
 }
 
-void Body::destroy() {
+void Body::destroy() const {
   if (!raw() || world_->refuseLocked("destroying a body", true)) return;
   world_->destroyBody(index_);
 }

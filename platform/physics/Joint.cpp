@@ -21,7 +21,7 @@ Body Joint::bodyB() const {
   return s ? s->b : Body{};
 }
 
-void Joint::remove() {
+void Joint::remove() const {
   if (!valid() || world_->refuseLocked("removing a joint", true)) return;
   world_->removeJoint(index_);
 }

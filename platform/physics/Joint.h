@@ -25,7 +25,7 @@ class Joint {
   Body bodyB() const;
 
   // Removes the joint; the bodies stay. Refused while the world is stepping.
-  void remove();
+  void remove() const;
 
  private:
   friend class PhysicsWorld;

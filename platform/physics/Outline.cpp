@@ -26,20 +26,23 @@ Polygon dropRepeats(const Polygon& in, double minSep) {
 }
 
 // Drops points that lie (within minSep) on the line through their neighbours,
-// spikes that turn straight back included.
+// spikes that turn straight back included. A pass never drops two neighbours,
+// so a fine curve loses points gradually and keeps its shape.
 Polygon dropInLine(Polygon p, double minSep) {
   bool changed = true;
   while (changed && p.size() >= 3) {
     changed = false;
-    for (size_t i = 0; i < p.size() && p.size() >= 3; ++i) {
-      Point a = p[(i + p.size() - 1) % p.size()], b = p[i], c = p[(i + 1) % p.size()];
-      double base = std::max(dist(a, b), dist(b, c));
-      if (std::fabs(cross(a, b, c)) <= minSep * base) {
-        p.erase(p.begin() + static_cast<long>(i));
-        changed = true;
-        --i;
-      }
+    size_t n = p.size();
+    std::vector<bool> drop(n, false);
+    for (size_t i = 0; i < n; ++i) {
+      if (drop[(i + n - 1) % n] || (i == n - 1 && drop[0])) continue;
+      Point a = p[(i + n - 1) % n], b = p[i], c = p[(i + 1) % n];
+      if (std::fabs(cross(a, b, c)) <= minSep * dist(a, c)) drop[i] = changed = true;
     }
+    Polygon kept;
+    for (size_t i = 0; i < n; ++i)
+      if (!drop[i]) kept.push_back(p[i]);
+    p = std::move(kept);
   }
   return p;
 }
@@ -176,18 +179,18 @@ Polygon thinBox(const Polygon& points, double minThickness) {
 std::vector<Polygon> convexPieces(const Polygon& outline, const Limits& limits) {
   if (outline.empty() || !allFinite(outline)) return {};
   Polygon p = dropInLine(dropRepeats(outline, limits.minSeparation), limits.minSeparation);
-  if (p.size() < 3 || std::fabs(signedArea2(p)) * 0.5 < limits.minArea) return {thinBox(outline, limits.minThickness)};
-  if (signedArea2(p) < 0) std::reverse(p.begin(), p.end());
-  if (isConvex(p)) return fanSplit(p);
+  bool flat = p.size() < 3 || std::fabs(signedArea2(p)) * 0.5 < limits.minArea;  // in a line, or crossing itself evenly
+  if (!flat && signedArea2(p) < 0) std::reverse(p.begin(), p.end());
+  if (!flat && isConvex(p)) return fanSplit(p);
 
-  if (static_cast<int>(p.size()) <= kMaxEarClipPoints) {
+  if (!flat && static_cast<int>(p.size()) <= kMaxEarClipPoints) {
     std::vector<Polygon> tris;
     if (earClip(p, tris)) {
       tris = keepReal(std::move(tris), limits);
       if (!tris.empty()) return tris;
     }
   }
-  Polygon hull = dropInLine(dropRepeats(convexHull(p), limits.minSeparation), limits.minSeparation);
+  Polygon hull = dropInLine(dropRepeats(convexHull(flat ? outline : p), limits.minSeparation), limits.minSeparation);
   if (hull.size() < 3 || signedArea2(hull) * 0.5 < limits.minArea) return {thinBox(outline, limits.minThickness)};
   return fanSplit(hull);
 }

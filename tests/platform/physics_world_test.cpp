@@ -1,0 +1,243 @@
+// The world, bodies on display objects, and the units the game's numbers use.
+
+#include <cmath>
+
+#include "physics_fixture.h"
+
+namespace platform::test {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+TEST_F(PhysicsTest, DynamicBoxFallsOntoStaticBoxAndRestsOnIt) {
+  floor();
+  auto crate = box(480, 300, 40, 40);
+  Body b = last;
+  steps(120);
+  // Resting with its bottom edge on the floor's top edge (y = 600).
+  EXPECT_NEAR(crate->y(), 580, 1.0);
+  EXPECT_NEAR(crate->x(), 480, 0.5);
+  EXPECT_NEAR(crate->rotation(), 0, 0.5);
+  EXPECT_NEAR(b.linearVelocity().y, 0, 1.0);
+  EXPECT_DOUBLE_EQ(crate->y(), b.position().y);
+}
+
+TEST_F(PhysicsTest, FreeFallFollowsGravityInPixels) {
+  auto crate = box(100, 100, 20, 20);
+  steps(30);
+  // One second at 9.8 m/s^2 and 30 px/m: about 147 px, at 294 px/s.
+  EXPECT_NEAR(crate->y() - 100, 0.5 * 9.8 * 30, 6);
+  EXPECT_NEAR(last.linearVelocity().y, 9.8 * 30, 1);
+}
+
+TEST_F(PhysicsTest, NothingMovesUntilStartedOrWhilePaused) {
+  PhysicsWorld stopped;
+  auto o = layer->insert(RectShape::create(10, 10));
+  o->setPosition(50, 50);
+  stopped.addBody(*o, {});
+  EXPECT_FALSE(stopped.step());
+  EXPECT_EQ(o->y(), 50);
+  stopped.start();
+  stopped.pause();
+  EXPECT_FALSE(stopped.step());
+  EXPECT_EQ(o->y(), 50);
+  stopped.start();
+  EXPECT_TRUE(stopped.step());
+  EXPECT_GT(o->y(), 50);
+}
+
+TEST_F(PhysicsTest, MassIsDensityTimesAreaInSquareMetres) {
+  box(100, 100, 40, 50, {.density = 2});
+  EXPECT_NEAR(last.mass(), 2 * (40 / 30.0) * (50 / 30.0), 1e-3);
+  ball(300, 100, 20, {.density = 2});
+  EXPECT_NEAR(last.mass(), 2 * kPi * (20 / 30.0) * (20 / 30.0), 1e-3);
+  world.setScale(60);
+  EXPECT_NEAR(last.mass(), 2 * kPi * (20 / 60.0) * (20 / 60.0), 1e-3);
+}
+
+TEST_F(PhysicsTest, ForceActsForOneStepAndImpulseAtOnce) {
+  world.setGravity({0, 0});
+  box(100, 100, 30, 30, {.density = 1});  // 1 kg
+  Body b = last;
+  ASSERT_NEAR(b.mass(), 1.0, 1e-4);
+  b.applyForceToCenter({3, 0});  // 3 N for 1/30 s: 0.1 m/s = 3 px/s
+  world.step();
+  EXPECT_NEAR(b.linearVelocity().x, 3, 1e-3);
+  world.step();
+  EXPECT_NEAR(b.linearVelocity().x, 3, 1e-3);
+  b.applyLinearImpulseToCenter({0, -2});  // 2 N s on 1 kg: 2 m/s = 60 px/s
+  EXPECT_NEAR(b.linearVelocity().y, -60, 1e-3);
+}
+
+TEST_F(PhysicsTest, VelocitiesReadAndWriteInPixelsAndDegrees) {
+  world.setGravity({0, 0});
+  auto wheel = ball(200, 200, 20);
+  Body b = last;
+  b.setLinearVelocity({90, -30});
+  b.setAngularVelocity(90);
+  EXPECT_NEAR(b.linearVelocity().x, 90, 1e-3);
+  EXPECT_NEAR(b.angularVelocity(), 90, 1e-3);
+  steps(30);
+  EXPECT_NEAR(wheel->x(), 290, 0.5);
+  EXPECT_NEAR(wheel->y(), 170, 0.5);
+  EXPECT_NEAR(wheel->rotation(), 90, 0.5);  // clockwise on screen
+}
+
+// Balloons: every frame a lift of 0.00035 x density x width x height (Orbs
+// use the smaller side twice) against their weight. An Orb of a density
+// rises; a Block of the same density sinks, slowly.
+TEST_F(PhysicsTest, BalloonOrbRisesAndBalloonBlockSinksSlowly) {
+  const double density = 2, w = 40, h = 50;
+  BodyDef def{.density = density, .isSleepingAllowed = false};
+  auto orb = ball(200, 300, std::min(w, h) / 2, def);
+  Body orbBody = last;
+  auto block = box(600, 300, w, h, def);
+  Body blockBody = last;
+  double orbLift = -0.00035 * density * std::min(w, h) * std::min(w, h);
+  double blockLift = -0.00035 * density * w * h;
+  EXPECT_NEAR(blockLift, -1.4, 1e-12);
+  for (int frame = 0; frame < 30; ++frame) {
+    orbBody.applyLinearImpulseToCenter({0, orbLift});
+    blockBody.applyLinearImpulseToCenter({0, blockLift});
+    world.step();
+  }
+  EXPECT_LT(orb->y(), 300 - 10);  // rises
+  EXPECT_GT(block->y(), 300.5);   // sinks...
+  EXPECT_LT(block->y(), 300 + 20);  // ...far slower than a fall (147 px in a second)
+}
+
+TEST_F(PhysicsTest, MovingTheDisplayObjectMovesItsBodyAndWakesIt) {
+  floor();
+  auto crate = box(300, 300, 40, 40);
+  Body b = last;
+  steps(150);
+  ASSERT_FALSE(b.isAwake());
+  crate->setPosition(100, 200);
+  crate->setRotation(30);
+  EXPECT_NEAR(b.position().x, 100, 1e-3);
+  EXPECT_NEAR(b.position().y, 200, 1e-3);
+  EXPECT_NEAR(b.rotation(), 30, 1e-3);
+  EXPECT_TRUE(b.isAwake());
+  world.step();
+  EXPECT_GT(crate->y(), 200);  // falls from its new place
+  crate->setX(700);
+  EXPECT_NEAR(b.position().x, 700, 1e-3);
+}
+
+TEST_F(PhysicsTest, StaticBodyStaysWhereTheObjectIsPut) {
+  auto wall = box(300, 300, 20, 200, {.type = BodyType::Static});
+  Body b = last;
+  wall->setPosition(310, 290);
+  steps(3);
+  EXPECT_EQ(wall->x(), 310);
+  EXPECT_NEAR(b.position().x, 310, 1e-3);
+}
+
+TEST_F(PhysicsTest, RemovingTheObjectDestroysItsBody) {
+  auto a = box(100, 100, 10, 10);
+  Body ba = last;
+  auto b = box(200, 100, 10, 10);
+  EXPECT_EQ(world.bodyCount(), 2);
+  a->removeSelf();
+  EXPECT_FALSE(ba.valid());
+  EXPECT_EQ(world.bodyCount(), 1);
+  EXPECT_FALSE(world.bodyOf(*a));
+  int seen = 0;
+  world.forEachBody([&](Body body) {
+    ++seen;
+    EXPECT_EQ(body.object().get(), b.get());
+  });
+  EXPECT_EQ(seen, 1);
+  layer->clear();
+  EXPECT_EQ(world.bodyCount(), 0);
+}
+
+TEST_F(PhysicsTest, ObjectsOutliveTheirWorldSafely) {
+  auto o = layer->insert(RectShape::create(10, 10));
+  {
+    PhysicsWorld w;
+    w.addBody(*o, {});
+    EXPECT_EQ(w.bodyCount(), 1);
+  }
+  o->setX(20);  // no world left to tell
+  o->removeSelf();
+  SUCCEED();
+}
+
+TEST_F(PhysicsTest, ReplacingTheBodyOfALiveObject) {
+  auto o = box(100, 100, 20, 20);
+  Body first = last;
+  Body second = world.addBody(*o, {.type = BodyType::Static, .shapes = {ShapeDef::circle(5)}});
+  EXPECT_FALSE(first.valid());
+  ASSERT_TRUE(second.valid());
+  EXPECT_EQ(world.bodyCount(), 1);
+  EXPECT_TRUE(world.bodyOf(*o) == second);
+  EXPECT_EQ(second.type(), BodyType::Static);
+  EXPECT_STREQ(bodyTypeName(second.type()), "static");
+}
+
+TEST_F(PhysicsTest, TypeAndFlagsReadBackAsSet) {
+  box(100, 100, 20, 20,
+      {.type = BodyType::Kinematic, .isBullet = true, .isSleepingAllowed = false, .isFixedRotation = true,
+       .linearDamping = 0.5, .angularDamping = 2});
+  Body b = last;
+  EXPECT_EQ(b.type(), BodyType::Kinematic);
+  EXPECT_TRUE(b.isBullet());
+  EXPECT_FALSE(b.isSleepingAllowed());
+  EXPECT_TRUE(b.isFixedRotation());
+  EXPECT_FLOAT_EQ(b.linearDamping(), 0.5);
+  EXPECT_FLOAT_EQ(b.angularDamping(), 2);
+  b.setType(BodyType::Dynamic);
+  b.setBullet(false);
+  b.setSleepingAllowed(true);
+  b.setFixedRotation(false);
+  b.setActive(false);
+  b.setSensor(true);
+  EXPECT_EQ(b.type(), BodyType::Dynamic);
+  EXPECT_FALSE(b.isBullet());
+  EXPECT_TRUE(b.isSleepingAllowed());
+  EXPECT_FALSE(b.isFixedRotation());
+  EXPECT_FALSE(b.isActive());
+  EXPECT_TRUE(b.isSensor());
+  EXPECT_EQ(parseBodyType("kinematic"), BodyType::Kinematic);
+  EXPECT_EQ(parseBodyType("Static"), std::nullopt);
+}
+
+TEST_F(PhysicsTest, SettingsAndTheirDefaults) {
+  PhysicsWorld w;
+  EXPECT_EQ(w.scale(), 30);
+  EXPECT_EQ(w.gravity().x, 0);
+  EXPECT_EQ(w.gravity().y, 9.8);
+  EXPECT_EQ(w.positionIterations(), 8);
+  EXPECT_EQ(w.velocityIterations(), 3);
+  EXPECT_EQ(w.drawMode(), DrawMode::Normal);
+  EXPECT_TRUE(w.continuous());
+  w.setDrawMode(*parseDrawMode("hybrid"));
+  EXPECT_STREQ(drawModeName(w.drawMode()), "hybrid");
+  w.setGravity({1, 0});
+  EXPECT_EQ(w.gravity().x, 1);
+  w.setContinuous(false);
+  EXPECT_FALSE(w.continuous());
+}
+
+TEST_F(PhysicsTest, ChangingTheScaleKeepsBodiesInPixels) {
+  world.setGravity({0, 0});
+  auto a = box(300, 200, 40, 40);
+  Body ba = last;
+  auto b = box(400, 200, 40, 40);
+  Body bb = last;
+  ba.setLinearVelocity({30, 0});
+  Joint weld = world.addJoint(ba, bb, {.kind = JointKind::Weld, .anchorA = {350, 200}});
+  ASSERT_TRUE(world.setScale(60));
+  EXPECT_NEAR(ba.position().x, 300, 1e-3);
+  EXPECT_NEAR(ba.linearVelocity().x, 30, 1e-3);
+  EXPECT_TRUE(weld.valid());
+  EXPECT_EQ(world.jointCount(), 1);
+  steps(30);
+  // Welded: both move on together, 100 px apart.
+  EXPECT_NEAR(b->x() - a->x(), 100, 0.5);
+  EXPECT_GT(a->x(), 305);
+}
+
+}  // namespace
+}  // namespace platform::test
