@@ -1,8 +1,9 @@
-#include <cstdio>
-
 #include "platform/audio/Audio.h"
+
 #include "platform/audio/MixerAudio.h"
 #include "platform/audio/RecordingAudio.h"
+
+#include <cstdio>
 
 namespace platform {
 

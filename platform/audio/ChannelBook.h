@@ -2,11 +2,11 @@
 // Channel bookkeeping shared by the audio backends: which generation holds
 // each channel and how many channels are reserved. Channels are 1-based.
 
+#include "platform/audio/Audio.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-#include "platform/audio/Audio.h"
 
 namespace platform {
 

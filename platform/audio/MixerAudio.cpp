@@ -1,11 +1,11 @@
 #include "platform/audio/MixerAudio.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 namespace platform {
 namespace {
@@ -113,8 +113,8 @@ Playback MixerAudio::play(Sound sound, PlayDef def) {
       streamChannel_ = 0;
     }
     int loops = def.loops < 0 ? -1 : def.loops;
-    int rc = def.fadeInMs > 0 ? Mix_FadeInChannel(sdl, l.chunk, loops, def.fadeInMs)
-                              : Mix_PlayChannel(sdl, l.chunk, loops);
+    int rc =
+        def.fadeInMs > 0 ? Mix_FadeInChannel(sdl, l.chunk, loops, def.fadeInMs) : Mix_PlayChannel(sdl, l.chunk, loops);
     if (rc < 0) {
       std::fprintf(stderr, "audio: cannot play an effect: %s\n", Mix_GetError());
       return {};

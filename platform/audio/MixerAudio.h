@@ -4,14 +4,14 @@
 // the channel it was played on so that handles treat it like any channel.
 // Only one MixerAudio is open at a time (the mixer is process-wide).
 
+#include "platform/audio/Audio.h"
+#include "platform/audio/ChannelBook.h"
+
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/audio/Audio.h"
-#include "platform/audio/ChannelBook.h"
 
 struct Mix_Chunk;
 struct _Mix_Music;

@@ -1,9 +1,9 @@
 #include "platform/audio/RecordingAudio.h"
 
+#include "platform/audio/SoundLength.h"
+
 #include <algorithm>
 #include <cstdio>
-
-#include "platform/audio/SoundLength.h"
 
 namespace platform {
 namespace {
@@ -16,8 +16,7 @@ AudioCall callOf(AudioCall::Op op) {
 
 }  // namespace
 
-RecordingAudio::RecordingAudio(std::function<int64_t()> now, bool keepLog)
-    : now_(std::move(now)), keepLog_(keepLog) {}
+RecordingAudio::RecordingAudio(std::function<int64_t()> now, bool keepLog) : now_(std::move(now)), keepLog_(keepLog) {}
 
 std::optional<Sound> RecordingAudio::loadEffect(const std::filesystem::path& path) { return load(path, false); }
 

@@ -4,6 +4,9 @@
 // (a sound ends once its file's length has passed on the given clock, times
 // its plays), and records every call with the clock time.
 
+#include "platform/audio/Audio.h"
+#include "platform/audio/ChannelBook.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -11,25 +14,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/Audio.h"
-#include "platform/audio/ChannelBook.h"
-
 namespace platform {
 
 // One recorded call. Kept by value; a test may hold a copy as long as it likes.
 struct AudioCall {
   enum class Op { LoadEffect, LoadStream, Play, Stop, StopAll, PauseAll, ResumeAll, ReserveChannels, SetVolume };
   Op op = Op::Play;
-  int64_t time = 0;             // the clock when the call was made, ms
-  std::filesystem::path path{};   // loads and plays: the sound's file
-  std::string name{};             // the file name without folder and extension ("get_treat")
-  bool stream = false;          // loads and plays: a stream rather than an effect
-  int channel = 0;              // play: the channel taken (0: none); stop: the handle's channel
-  int loops = 0;                // play
-  int fadeInMs = 0;             // play
-  int count = 0;                // reserveChannels: the count asked for
-  double volume = 1;            // setVolume
-  bool ok = true;               // load: loaded; play: started; stop: stopped a playing sound
+  int64_t time = 0;              // the clock when the call was made, ms
+  std::filesystem::path path{};  // loads and plays: the sound's file
+  std::string name{};            // the file name without folder and extension ("get_treat")
+  bool stream = false;           // loads and plays: a stream rather than an effect
+  int channel = 0;               // play: the channel taken (0: none); stop: the handle's channel
+  int loops = 0;                 // play
+  int fadeInMs = 0;              // play
+  int count = 0;                 // reserveChannels: the count asked for
+  double volume = 1;             // setVolume
+  bool ok = true;                // load: loaded; play: started; stop: stopped a playing sound
 };
 
 class RecordingAudio final : public Audio {
@@ -74,7 +74,7 @@ class RecordingAudio final : public Audio {
     int64_t lengthMs = 0;
   };
   struct Channel {
-    bool active = false;    // started and not stopped (it may have finished by the clock)
+    bool active = false;  // started and not stopped (it may have finished by the clock)
     Sound sound{};
     int64_t start = 0;      // clock at the start, moved on by the time spent paused
     int64_t endMs = 0;      // play time until the end; -1 forever

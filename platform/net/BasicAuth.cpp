@@ -1,7 +1,7 @@
+#include "platform/net/HttpClient.h"
+
 #include <string>
 #include <string_view>
-
-#include "platform/net/HttpClient.h"
 
 namespace platform {
 

@@ -1,11 +1,12 @@
 #include "platform/net/HttpClient.h"
 
-#include <cstdio>
-#include <utility>
+#include "platform/net/UrlPolicy.h"
 
 #include <curl/curl.h>
 
-#include "platform/net/UrlPolicy.h"
+#include <algorithm>
+#include <cstdio>
+#include <utility>
 
 namespace platform {
 
@@ -52,8 +53,9 @@ bool setUp(HttpTransfer& t) {
   ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectTimeoutMs));
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutMs));
+  // libcurl reads 0 as "no limit": every request keeps a limit.
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<int64_t>(r.connectTimeoutMs, 1)));
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(r.timeoutMs, 1)));
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!r.caFile.empty()) ok = ok && curl_easy_setopt(e, CURLOPT_CAINFO, r.caFile.c_str()) == CURLE_OK;

@@ -46,17 +46,17 @@ struct HttpRequest {
   std::string url{};                  // with its scheme: "https://host/path?query"
   std::vector<HttpHeader> headers{};  // sent in order; a name or value holding CR, LF or NUL refuses the request
   std::string body{};                 // sent with POST
-  int64_t connectTimeoutMs = 10000;
-  int64_t timeoutMs = 30000;        // the whole exchange
-  size_t maxReplyBytes = 8u << 20;  // a longer reply body is an error
-  std::string caFile{};             // trust this CA bundle instead of the system's (tests)
+  int64_t connectTimeoutMs = 10000;   // at least 1
+  int64_t timeoutMs = 30000;          // the whole exchange; at least 1
+  size_t maxReplyBytes = 8u << 20;    // a longer reply body is an error
+  std::string caFile{};               // trust this CA bundle instead of the system's (tests)
 };
 
 // A reply, passed to its callback; valid only during the call (copy what
 // you keep).
 struct HttpReply {
-  bool isError = false;  // no complete HTTP reply: refused, unreachable, timed out, too large
-  int status = 0;        // the HTTP status (any status is a reply, not an error); 0 on error
+  bool isError = false;    // no complete HTTP reply: refused, unreachable, timed out, too large
+  int status = 0;          // the HTTP status (any status is a reply, not an error); 0 on error
   std::string response{};  // the reply body; empty on error
   std::string error{};     // on error, why (never a header or body)
 };

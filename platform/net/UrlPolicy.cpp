@@ -1,9 +1,9 @@
 #include "platform/net/UrlPolicy.h"
 
+#include <curl/curl.h>
+
 #include <cctype>
 #include <memory>
-
-#include <curl/curl.h>
 
 namespace platform {
 namespace {
@@ -54,7 +54,8 @@ UrlCheck checkUrl(const std::string& url) {
   std::string scheme = lower(part(u.get(), CURLUPART_SCHEME));
   std::string host = lower(part(u.get(), CURLUPART_HOST));
   bool loopback = host == "localhost" || host == "[::1]" || isLoopbackV4(host);
-  if (scheme == "https") return UrlCheck{.allowed = !host.empty(), .loopback = loopback, .reason = host.empty() ? "no host" : ""};
+  if (scheme == "https")
+    return UrlCheck{.allowed = !host.empty(), .loopback = loopback, .reason = host.empty() ? "no host" : ""};
   if (scheme != "http") return UrlCheck{.reason = "only http and https are allowed"};
   if (!loopback) return UrlCheck{.reason = "plain http is allowed only to this machine"};
   return UrlCheck{.allowed = true, .loopback = true};

@@ -3,19 +3,19 @@
 // runs on the recording backend (virtual clock) and on the SDL mixer (the
 // dummy device, real time; skipped when no device opens).
 
-#include <chrono>
-#include <fstream>
-#include <cstdlib>
-#include <functional>
-#include <memory>
-#include <thread>
-
-#include <gtest/gtest.h>
-
 #include "audio_files.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/audio/RecordingAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <thread>
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "audio_files.h"
 
+#include <unistd.h>
+#include <vorbis/vorbisenc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
-#include <vorbis/vorbisenc.h>
 
 namespace audiotest {
 namespace {
@@ -111,8 +111,7 @@ void writeOgg(const std::filesystem::path& path, int64_t ms, int rate) {
 }
 
 std::filesystem::path scratchDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("glorp-audio-" + std::to_string(::getpid()) + "-" + name);
+  auto dir = std::filesystem::temp_directory_path() / ("glorp-audio-" + std::to_string(::getpid()) + "-" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

@@ -1,12 +1,12 @@
 // Reading a sound file's length from its headers (the silent backend's clock).
 
-#include <fstream>
-#include <string>
+#include "audio_files.h"
+#include "platform/audio/SoundLength.h"
 
 #include <gtest/gtest.h>
 
-#include "audio_files.h"
-#include "platform/audio/SoundLength.h"
+#include <fstream>
+#include <string>
 
 namespace {
 

@@ -2,8 +2,15 @@
 // only through poll(), errors, caps, refusals, cancelling and TLS checks.
 // Every wait is bounded by a few seconds at most.
 
+#include "platform/net/HttpClient.h"
+
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,15 +20,6 @@
 #include <functional>
 #include <string>
 #include <thread>
-
-#include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509v3.h>
-
-#include <gtest/gtest.h>
-
-#include "platform/net/HttpClient.h"
 
 namespace {
 
@@ -41,9 +39,9 @@ bool pumpUntil(HttpClient& http, const std::function<bool()>& pred, int boundMs 
 // Handlers shared by the plain and the TLS server.
 void addRoutes(httplib::Server& s, std::atomic<int>& handled, std::atomic<bool>& stopping) {
   s.Post("/echo", [&](const httplib::Request& req, httplib::Response& res) {
-    res.set_content("type=" + req.get_header_value("Content-Type") + "\nlang=" +
-                        req.get_header_value("Accept-Language") + "\nauth=" + req.get_header_value("Authorization") +
-                        "\nbody=" + req.body,
+    res.set_content("type=" + req.get_header_value("Content-Type") +
+                        "\nlang=" + req.get_header_value("Accept-Language") +
+                        "\nauth=" + req.get_header_value("Authorization") + "\nbody=" + req.body,
                     "text/plain");
     ++handled;
   });
@@ -210,8 +208,8 @@ TEST_F(Http, ReplyLargerThanTheCapIsAnError) {
     bool isError;
   };
   const Case cases[] = {
-      {"/big?n=5000", 1000, true},       // announced length
-      {"/chunked?n=5000", 1000, true},   // no length: counted as it arrives
+      {"/big?n=5000", 1000, true},      // announced length
+      {"/chunked?n=5000", 1000, true},  // no length: counted as it arrives
       {"/big?n=1000", 1000, false},
       {"/chunked?n=1000", 1000, false},
   };
@@ -241,7 +239,8 @@ TEST_F(Http, SlowReplyTimesOut) {
                   got = r;
                   done = true;
                 });
-  ASSERT_TRUE(pumpUntil(http_, [&] { return done; }, 1200));
+  ASSERT_TRUE(pumpUntil(
+      http_, [&] { return done; }, 1200));
   EXPECT_TRUE(got.isError);
 }
 
@@ -303,7 +302,8 @@ TEST_F(Http, CancelledRequestsNeverCallBack) {
   http_.cancel(http_.request(HttpRequest{.url = "http://example.com/"}, count));
   http_.cancel(12345);  // unknown: nothing
 
-  pumpUntil(http_, [] { return false; }, 300);
+  pumpUntil(
+      http_, [] { return false; }, 300);
   EXPECT_EQ(calls, 0);
 
   // The client goes on working.
@@ -317,7 +317,8 @@ TEST(HttpShutdown, DestructorDropsPendingRequestsAndJoins) {
   {
     HttpClient http;
     for (int i = 0; i < 3; ++i) {
-      http.request(HttpRequest{.method = HttpMethod::Get, .url = server.url("/slow")}, [&](const HttpReply&) { ++calls; });
+      http.request(HttpRequest{.method = HttpMethod::Get, .url = server.url("/slow")},
+                   [&](const HttpReply&) { ++calls; });
     }
     http.request(HttpRequest{.url = "http://example.com/"}, [&](const HttpReply&) { ++calls; });
     auto end = std::chrono::steady_clock::now() + 5s;

@@ -1,10 +1,10 @@
 // Which addresses the HTTP client may reach, how they are logged, and the
 // Basic authorisation header.
 
-#include <gtest/gtest.h>
-
 #include "platform/net/HttpClient.h"
 #include "platform/net/UrlPolicy.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
