@@ -111,7 +111,9 @@ void writeOgg(const std::filesystem::path& path, int64_t ms, int rate) {
 }
 
 std::filesystem::path scratchDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / ("glorp-audio-" + std::to_string(::getpid()) + "-" + name);
+  std::string leaf = name;
+  std::replace(leaf.begin(), leaf.end(), '/', '-');  // parameterised test names hold a slash
+  auto dir = std::filesystem::temp_directory_path() / ("glorp-audio-" + std::to_string(::getpid()) + "-" + leaf);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

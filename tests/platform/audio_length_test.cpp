@@ -32,6 +32,7 @@ TEST(SoundLength, ReadsWavAndOggVorbisLengths) {
     }
     EXPECT_EQ(soundLengthMs(p), std::optional<int64_t>(c.ms)) << c.file;
   }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(SoundLength, AnswersNothingForFilesItCannotRead) {
@@ -60,6 +61,7 @@ TEST(SoundLength, AnswersNothingForFilesItCannotRead) {
   EXPECT_FALSE(soundLengthMs(write("theora.ogg", notVorbis)));
   // A data chunk cut short plays what is there.
   EXPECT_EQ(soundLengthMs(write("cut.wav", wav.substr(0, 44 + 2205))), std::optional<int64_t>(50));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
