@@ -60,6 +60,7 @@ struct Renderer::Impl {
   std::unordered_map<const ImageSheet*, std::weak_ptr<ImageSheet>> sheets;
   std::unique_ptr<MeshBatch> batch;
   double windowPerContent = 1;
+  int outW = 0, outH = 0;  // this frame's output size
 
   ~Impl() {
     batch.reset();
@@ -123,6 +124,7 @@ struct Renderer::Impl {
     double alpha = parentAlpha * std::clamp(o.alpha(), 0.0, 1.0);
     if (alpha <= 0) return;
     Transform m = o.localTransform().then(parent);
+    if (o.kind() != ObjectKind::Group && !onScreen(o, m)) return;
     switch (o.kind()) {
       case ObjectKind::Group:
         for (const auto& c : static_cast<const Group&>(o).children()) drawObject(*c, m, alpha);
@@ -146,6 +148,27 @@ struct Renderer::Impl {
         drawText(static_cast<const TextObject&>(o), m, alpha);
         break;
     }
+  }
+
+  // False when a leaf object's box (with its stroke) lies wholly outside the
+  // output, so big maps cost little for what scrolled away.
+  bool onScreen(const DisplayObject& o, const Transform& m) const {
+    Bounds b = o.localBounds();
+    double pad = 0;
+    if (o.kind() == ObjectKind::Rect) pad = static_cast<const RectShape&>(o).style.strokeWidth / 2;
+    if (o.kind() == ObjectKind::Circle) pad = static_cast<const CircleShape&>(o).style.strokeWidth / 2;
+    if (o.kind() == ObjectKind::Line) pad = static_cast<const LineShape&>(o).width / 2 + 1 / std::max(1e-9, render_detail::pixelScale(m));
+    pad = std::max(0.0, pad);
+    double xMin = 1e300, yMin = 1e300, xMax = -1e300, yMax = -1e300;
+    for (Point p : {Point{b.xMin - pad, b.yMin - pad}, Point{b.xMax + pad, b.yMin - pad}, Point{b.xMax + pad, b.yMax + pad},
+                    Point{b.xMin - pad, b.yMax + pad}}) {
+      Point w = m.apply(p);
+      xMin = std::min(xMin, w.x);
+      yMin = std::min(yMin, w.y);
+      xMax = std::max(xMax, w.x);
+      yMax = std::max(yMax, w.y);
+    }
+    return xMax >= 0 && yMax >= 0 && xMin <= outW && yMin <= outH;
   }
 
   Paint fillPaint(const FillStyle& s, const Bounds& box, double alpha) {
@@ -338,6 +361,8 @@ void Renderer::render(Stage& stage) {
   d.outputSize(w, h);
   if (stage.windowWidth() != w || stage.windowHeight() != h) stage.setWindowSize(w, h);
   d.useFrameTarget(w, h);
+  d.outW = w;
+  d.outH = h;
 
   SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);

@@ -85,6 +85,23 @@ TEST_F(RenderDraw, ShapesStrokesAndLines) {
   EXPECT_PIXEL(*renderer, 200, 475, kBlack);
 }
 
+TEST_F(RenderDraw, ObjectsPartlyOffTheWindowStillShow) {
+  auto left = stage.root().insert(CircleShape::create(50));
+  left->setPosition(-30, 320);  // reaches x 20
+  auto bottom = stage.root().insert(LineShape::create({{0, 0}, {200, 0}}));
+  bottom->setPosition(400, 641);  // off the bottom, but 6 wide
+  bottom->width = 6;
+  auto turned = stage.root().insert(RectShape::create(400, 20));
+  turned->setPosition(960, -100);  // the corner box is off screen, the turned bar is not
+  turned->setRotation(-45);
+  turned->style.fill = {1, 0, 0, 1};
+  renderer->render(stage);
+  EXPECT_PIXEL(*renderer, 10, 320, kWhite);
+  EXPECT_PIXEL(*renderer, 500, 639, kWhite);
+  EXPECT_PIXEL(*renderer, 880, 0, kBlack);
+  EXPECT_PIXEL(*renderer, 845, 15, kRed);
+}
+
 TEST_F(RenderDraw, HorizontalGradientOnCircle) {
   auto c = stage.root().insert(CircleShape::create(100));
   c->setPosition(480, 320);
