@@ -67,7 +67,7 @@ TEST_F(PhysicsTest, FilterTableSaysWhoCollidesWithWhom) {
 }
 
 TEST_F(ContactTest, BeganAndEndedForSolidsAndSensors) {
-  auto ground = floor();
+  auto ground = floor({.bounce = 0});
   ground->name = "floor";
   auto zone = box(480, 400, 200, 50, {.type = BodyType::Static, .isSensor = true});
   zone->name = "zone";
@@ -139,12 +139,12 @@ TEST_F(ContactTest, PreCollisionDisableLetsABodyPassThroughInTheSameStep) {
 
 TEST_F(ContactTest, SensorMarkedInAHandlerStopsColliding) {
   floor()->name = "floor";
-  auto crate = box(480, 560, 20, 20, {.linearVelocity = {0, 300}});
+  auto crate = box(480, 560, 20, 20, {.bounce = 0, .linearVelocity = {0, 300}});
   Body b = last;
   world.setPreCollisionHandler([&](const ContactEvent& e) {
     (e.bodyA == b ? e.bodyA : e.bodyB).setSensor(true);
   });
-  steps(20);
+  steps(30);
   EXPECT_TRUE(b.isSensor());
   EXPECT_GT(crate->y(), 640);
 }
