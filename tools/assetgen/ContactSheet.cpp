@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   {
-    Sheet sheet(1600, 2300, root);
+    Sheet sheet(1600, 2250, root);
     sheet.section("Creatures: the seven base outfits, then TORK's six outfits (STAND, frame 1)");
     for (const char* c : {"OLLY", "JOZET", "TORK", "FLIP", "FRANKUS", "DAZE", "LOON"})
       sheet.image(std::string("sprites/") + c + "_STAND", 1.0, c);
@@ -194,12 +194,12 @@ int main(int argc, char** argv) {
                           "buttons/star_shadow", "menus/star_orange", "menus/coin", "menus/coins",
                           "achievements/icon_stars", "achievements/achievement_popup", "buttons/new_record_text"})
       sheet.image(b, 0.8);
-    sheet.section("Pages (one third size)");
+    sheet.section("Pages (quarter size)");
     for (const char* p : {"menus/title", "menus/main_page", "levelbuttons/worldmap_3", "levelbuttons/W1",
                           "menus/store_page_ipad", "levelobjects/tut_jozet2", "levelbuttons/card0_2", "menus/bio_tork",
                           "buttons/end_level_banner_success"})
-      sheet.image(p, 1.0 / 3);
-    sheet.image("menus/main_page_left_border", 1.0 / 3);
+      sheet.image(p, 0.25);
+    sheet.image("menus/main_page_left_border", 0.25);
     if (!sheet.save(argv[1])) {
       std::cerr << "glorp-contact-sheet: cannot write " << argv[1] << ": " << IMG_GetError() << "\n";
       status = 1;

@@ -69,7 +69,7 @@ std::vector<float> synthesize(const nlohmann::json& spec, const std::string& nam
   const std::string voice = specText(spec, "voice", "blip");
   unsigned h = stableHash(name);
   // Names of one pattern (land_1, land_2 ...) share a voice but differ in pitch.
-  double freq = specNumber(spec, "freq", 440) * (0.85 + (h % 31) / 100.0);
+  double freq = specNumber(spec, "freq", 440) * (0.8 + (h % 401) / 1000.0);
   double seconds = specNumber(spec, "ms", 200) / 1000.0;
   std::vector<float> out;
   if (specText(spec, "kind") == "music" || voice == "melody" || voice == "melody_short") {
