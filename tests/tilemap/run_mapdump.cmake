@@ -1,0 +1,23 @@
+# Runs glorp-mapdump FILE [BASE] in DIR. With EXPECTED: exit 0 and stdout equal
+# to that file. With FAIL: exit 1, nothing on stdout, one line on stderr.
+set(args ${FILE})
+if(BASE)
+  list(APPEND args ${BASE})
+endif()
+execute_process(COMMAND ${TOOL} ${args} WORKING_DIRECTORY ${DIR}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(FAIL)
+  string(REGEX MATCHALL "\n" lines "${err}")
+  list(LENGTH lines count)
+  if(NOT rc EQUAL 1 OR NOT out STREQUAL "" OR NOT count EQUAL 1)
+    message(FATAL_ERROR "expected exit 1 and one line; got ${rc}, stdout '${out}', stderr '${err}'")
+  endif()
+  return()
+endif()
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "glorp-mapdump exited ${rc}: ${err}")
+endif()
+file(READ ${EXPECTED} expected)
+if(NOT out STREQUAL expected)
+  message(FATAL_ERROR "dump differs from ${EXPECTED}:\n${out}")
+endif()

@@ -1,0 +1,98 @@
+// Level files come from the network: none of these may crash, hang or grow without bound.
+#include "TestLoader.h"
+
+#include <gtest/gtest.h>
+
+using platform::Value;
+using namespace tilemap;
+
+namespace {
+
+bool mentions(const Map& map, const std::string& word) {
+  for (const auto& p : map.context().problems)
+    if (p.find(word) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(HostileFiles, UnreadableFilesAnswerNothingWithAReason) {
+  tmtest::TestLoader loader;
+  struct Case {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"hostile/missing.tmx", "cannot read"},  {"hostile/notxml.tmx", "not well-formed"},
+      {"hostile/broken.tmx", "not well-formed"}, {"hostile/notmap.tmx", "not a map"},
+      {"hostile/huge.tmx", "too large"},         {"../tilemap/hostile/huge.tmx", "refused"},
+      {"/etc/passwd", "refused"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(loader.zarn.loadMap(c.name, tmtest::kFixtures, &error), nullptr) << c.name;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+  }
+}
+
+TEST(HostileFiles, SizesZeroWidthsAndStrayGids) {
+  tmtest::TestLoader loader;
+  auto map = loader.fixture("hostile/huge_layer.tmx");
+  ASSERT_TRUE(map);
+  EXPECT_EQ(map->tileLayers[0]->tiles.size(), 9u);
+  EXPECT_TRUE(map->tileLayers[1]->tiles.empty());  // declared 0 x 0
+  loader.zarn.createVisual(*map);  // zero tile sizes, a 65536 x 65536 sheet of 1-pixel frames
+  EXPECT_TRUE(mentions(*map, "too many frames"));
+  EXPECT_EQ(map->getTileAt(platform::Point{10, 10}), nullptr);
+}
+
+TEST(HostileFiles, NamesOutsideTheirFolderAreRefused) {
+  tmtest::TestLoader loader;
+  auto map = loader.fixture("hostile/traversal.tmx");
+  ASSERT_TRUE(map);
+  EXPECT_TRUE(mentions(*map, "config file refused: ../../../etc/passwd"));
+  EXPECT_TRUE(mentions(*map, "tile-set file refused: hostile/../../secret.tsx"));
+  EXPECT_TRUE(mentions(*map, "tile-set picture refused: hostile/..\\..\\x.png"));
+  EXPECT_TRUE(mentions(*map, "nested too deeply"));
+  // "/etc/passwd" after the folder "hostile/" stays inside the fixtures.
+  std::string root = tmtest::kFixtures.string();
+  for (const auto& set : map->tileSets) {
+    if (!set->imagePath.empty()) {
+      EXPECT_EQ(set->imagePath.rfind(root, 0), 0u) << set->imagePath;
+    }
+  }
+  std::string error;
+  auto plain = loader.zarn.loadMapFromText(
+      R"(<map width="1" height="1"><tileset firstgid="1" source="/etc/hosts.tsx"/><tileset firstgid="2" name="p"
+        tilewidth="1" tileheight="1"><image source="/etc/passwd" width="1" height="1"/></tileset></map>)",
+      "top.tmx", tmtest::kFixtures, nullptr, &error);
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(mentions(*plain, "tile-set file refused: /etc/hosts.tsx"));
+  EXPECT_TRUE(mentions(*plain, "tile-set picture refused: /etc/passwd"));
+  ASSERT_EQ(plain->tileSets.size(), 1u);
+  EXPECT_TRUE(plain->tileSets[0]->imagePath.empty());
+  loader.zarn.createVisual(*map);
+  EXPECT_EQ(map->tileLayers[0]->tileAtEntry(1)->getVisual(), nullptr);
+}
+
+TEST(HostileFiles, CyclicConfigFilesStop) {
+  tmtest::TestLoader loader;
+  auto map = loader.fixture("hostile/cycle.tmx");
+  ASSERT_TRUE(map);
+  EXPECT_EQ(map->field("fromA"), Value(1));
+  EXPECT_EQ(map->field("fromB"), Value(2));
+  EXPECT_TRUE(mentions(*map, "cycle"));
+}
+
+TEST(HostileFiles, CellBudgetBoundsTheWholeMap) {
+  LoadLimits limits;
+  limits.maxTotalCells = 10;
+  platform::System system(tmtest::kFixtures, tmtest::kFixtures);
+  Zarn zarn({.system = &system, .limits = limits});
+  std::string layers;
+  for (int i = 0; i < 5; ++i) layers += R"(<layer name="L" width="4" height="1"><data encoding="csv">1,1,1,1</data></layer>)";
+  auto map = zarn.loadMapFromText(tmtest::mapXml(layers), "x.tmx", tmtest::kFixtures, nullptr);
+  ASSERT_TRUE(map);
+  size_t total = 0;
+  for (const auto& l : map->tileLayers) total += l->tiles.size();
+  EXPECT_EQ(total, 10u);
+}

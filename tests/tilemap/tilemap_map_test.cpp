@@ -1,0 +1,138 @@
+// Reading a level file and the map's lookups.
+#include "TestLoader.h"
+
+#include <gtest/gtest.h>
+
+using platform::Value;
+using namespace tilemap;
+
+TEST(MapReading, LevelFileModel) {
+  tmtest::TestLoader loader;
+  auto map = loader.fixture("levelobjects/W1L1.tmx");
+  EXPECT_EQ(map->filename, "levelobjects/W1L1.tmx");
+  EXPECT_EQ(map->rootDir, "levelobjects/");
+  EXPECT_EQ(map->field("orientation"), Value("orthogonal"));
+  EXPECT_EQ(map->field("tilewidth"), Value(32));
+  EXPECT_EQ(map->field("Physics:GravityY"), Value(0));
+  EXPECT_EQ(map->field("title"), Value("First \n steps"));
+  EXPECT_EQ(map->field("dialogue"), Value("She said \"hi\""));
+  // The external tile set takes its element's place; the missing one is left out.
+  ASSERT_EQ(map->tileSets.size(), 2u);
+  EXPECT_EQ(map->tileSets[1]->field("name"), Value("blocks"));
+  EXPECT_EQ(map->tileSets[1]->firstgid, 33);
+  EXPECT_EQ(map->widestTile, 32);
+  EXPECT_EQ(map->tallestTile, 64);
+  EXPECT_TRUE(map->screenClampingEnabled);
+  // Config files: the listed one first, cycles stopped, the top file's keys last.
+  EXPECT_EQ(map->field("threeStarScore"), Value(3000));
+  EXPECT_EQ(map->field("magnetRadius"), Value(150));
+  EXPECT_EQ(map->field("musicName"), Value("level1"));
+  // Points: a polygon is closed, a polyline is not.
+  auto* physics = map->getObjectLayer("Physics");
+  Object* block = physics->getObject(Value(12));
+  ASSERT_TRUE(block);
+  EXPECT_TRUE(block->isPolygon);
+  EXPECT_EQ(block->field("points"), Value::array({0, 0, 30, 0, 30, 20, 0, 0}));
+  Object* rail = physics->getObject("rail");
+  EXPECT_TRUE(rail->isPolyline);
+  EXPECT_EQ(rail->field("points").size(), 6u);
+}
+
+TEST(MapReading, RootDirOfANameWithoutFolder) {
+  tmtest::TestLoader loader;
+  std::string error;
+  auto map = loader.zarn.loadMapFromText(tmtest::mapXml(""), "plain.tmx", tmtest::kFixtures, nullptr, &error);
+  ASSERT_TRUE(map);
+  EXPECT_EQ(map->rootDir, "");
+}
+
+TEST(MapLookups, LayersAndTileSetsByKey) {
+  tmtest::TestLoader loader;
+  auto map = loader.fromText(tmtest::mapXml(R"(<layer name="A" width="1" height="1"/><layer name="B" width="1" height="1"/>
+    <layer name="A" width="2" height="1"/><objectgroup name="O"/>)"));
+  EXPECT_EQ(map->getTileLayer(0), nullptr);
+  EXPECT_EQ(map->getTileLayer(4), nullptr);
+  EXPECT_EQ(map->getTileLayer(1.5), nullptr);
+  EXPECT_EQ(map->getTileLayer("missing"), nullptr);
+  EXPECT_EQ(map->getTileLayer(2), map->tileLayers[1].get());
+  EXPECT_EQ(map->getTileLayer("A"), map->tileLayers[0].get());
+  EXPECT_EQ(map->getObjectLayer("O"), map->objectLayers[0].get());
+  EXPECT_EQ(map->getTileSet("ground"), map->tileSets[0].get());
+  EXPECT_EQ(map->getTileSet(Value()), nullptr);
+}
+
+TEST(MapLookups, TileSetFromGidAndNames) {
+  tmtest::TestLoader loader;
+  auto map = loader.fromText(R"(<map orientation="orthogonal" width="1" height="1" tilewidth="32" tileheight="32">
+    <tileset firstgid="5" name="first" tilewidth="32" tileheight="32"><image source="a.png" width="256" height="256"/>
+      <tile id="1"><properties><property name="kind" value="rock"/><property name="kind" value="later"/></properties></tile>
+    </tileset>
+    <tileset firstgid="69" name="second" tilewidth="32" tileheight="32"><image source="b.png" width="64" height="32"/></tileset>
+  </map>)");
+  TileSet* first = map->tileSets[0].get();
+  TileSet* second = map->tileSets[1].get();
+  struct Case {
+    Value gid;
+    TileSet* set;
+  } cases[] = {{Value(), nullptr}, {Value(4), nullptr}, {Value(5), first}, {Value(68), first},
+               {Value(69), second}, {Value(100000), second}, {Value("6"), nullptr}};
+  for (const auto& c : cases) EXPECT_EQ(map->getTileSetFromGID(c.gid), c.set) << c.gid;
+
+  EXPECT_EQ(map->getTilePropertyValueForGID(Value(6), "kind"), Value("rock"));
+  EXPECT_EQ(map->getTilePropertyValueForGID(Value(7), "kind"), Value());
+  EXPECT_EQ(map->getTilePropertyValueForGID(Value(2), "kind"), Value());
+
+  using P = std::pair<Value, Value>;
+  EXPECT_EQ(map->getGIDForTileNameID("second:1"), P(Value(70), Value(1)));
+  EXPECT_EQ(map->getGIDForTileNameID("first", Value(2)), P(Value(7), Value(2)));
+  EXPECT_EQ(map->getGIDForTileNameID("first"), P(Value(5), Value(0)));
+  EXPECT_EQ(map->getGIDForTileNameID(Value(12)), P(Value(), Value(12)));
+  EXPECT_EQ(map->getGIDForTileNameID("12"), P(Value(), Value(12)));
+  EXPECT_EQ(map->getGIDForTileNameID("nothing:1").first, Value());
+  EXPECT_EQ(map->getTileNameIDForGID(Value(71)), P(Value("second"), Value(2)));
+  EXPECT_EQ(map->getTileNameIDForGID(Value(1)), P(Value(), Value()));
+}
+
+TEST(MapLookups, ObjectsByNameTypeAndProperty) {
+  tmtest::TestLoader loader;
+  auto map = loader.fixture("levelobjects/W1L1.tmx");
+  auto* physics = map->getObjectLayer("Physics");
+  // Two objects of one name: the first in file order.
+  EXPECT_EQ(physics->getObject("zone")->field("x"), Value(64));
+  EXPECT_EQ(physics->getObjects("zone").size(), 2u);
+  EXPECT_EQ(physics->getObject("zone", "Nope"), nullptr);
+  EXPECT_EQ(physics->getObject(Value()), nullptr);
+  // A name written 12 is the number 12.
+  EXPECT_EQ(physics->getObject("12"), nullptr);
+  EXPECT_NE(physics->getObject(12), nullptr);
+  // A kind written only as a name.
+  EXPECT_TRUE(map->getObjectsWithType("Camera").empty());
+  EXPECT_EQ(map->getObjectsWithName("Camera").size(), 1u);
+  EXPECT_EQ(map->getObjectsWithType("ForceZone").size(), 2u);
+  EXPECT_EQ(map->getObjectsWithProperty("force").size(), 1u);
+  EXPECT_EQ(map->getTileLayersWithProperty("IsStatic").size(), 1u);
+  EXPECT_EQ(map->getObjectLayersWithProperty("none").size(), 0u);
+  Object* crate = physics->getObject("crate");
+  EXPECT_EQ(crate->getObjectTilePropertyValue("gid"), Value(33));
+  EXPECT_EQ(crate->getPosition().x, 96);
+}
+
+TEST(MapLookups, LayerTileEntriesCountFromOne) {
+  tmtest::TestLoader loader;
+  std::string csv;
+  for (int i = 1; i <= 800; ++i) csv += std::to_string(i % 7) + (i < 800 ? "," : "");
+  auto map = loader.fromText(tmtest::mapXml(
+      "<layer name=\"L\" width=\"40\" height=\"20\"><data encoding=\"csv\">" + csv + "</data></layer>", R"(width="40" height="20")"));
+  TileLayer& layer = *map->tileLayers[0];
+  ASSERT_EQ(layer.tiles.size(), 800u);
+  EXPECT_EQ(layer.tileAtEntry(43)->index, 43);
+  EXPECT_EQ(layer.tileAtEntry(0), nullptr);
+  EXPECT_EQ(layer.tileAtEntry(801), nullptr);
+  // Column 3, row 2 is entry 43 once the display has placed the tiles.
+  loader.zarn.createVisual(*map);
+  Tile* t = layer.getTileAt(Tile::GridPosition{.row = 2, .column = 3});
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->index, 43);
+  EXPECT_EQ(layer.getTileAt(platform::Point{70, 40}), t);  // ceil(70/32) = 3, ceil(40/32) = 2
+  EXPECT_EQ(layer.getTileAt(Tile::GridPosition{.row = 2, .column = 3}, true), t);
+}

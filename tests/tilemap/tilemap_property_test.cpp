@@ -1,0 +1,107 @@
+#include "tilemap/Property.h"
+#include "tilemap/RandomValue.h"
+#include "TestLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using platform::Value;
+using tilemap::decodeText;
+using tilemap::decodeWithSeed;
+
+TEST(PropertyDecoding, TableOfTexts) {
+  struct Case {
+    std::string text;
+    Value expected;
+  } cases[] = {
+      {"12", Value(12)},
+      {"-0.5", Value(-0.5)},
+      {"true", Value(true)},
+      {"false", Value(false)},
+      {"null", Value()},
+      {"True", Value("True")},
+      {"#FFFFFF", Value("#FFFFFF")},
+      {"OLLY", Value("OLLY")},
+      {"", Value("")},
+      {"[1,2]", Value::array({1, 2})},
+      {R"({"a":1,"b":[true]})", Value{{"a", 1}, {"b", Value::array({true})}}},
+      {R"("quoted")", Value("quoted")},
+      {R"(line\nbreak)", Value("line\nbreak")},
+      {R"(tab\there)", Value("tab\there")},
+      {R"(She said "hi")", Value(R"(She said "hi")")},
+      {R"(bad \q escape)", Value(R"(bad \q escape)")},
+      {"12abc", Value("12abc")},
+      {"[1,2", Value("[1,2")},
+      {std::string(50000, '['), Value(std::string(50000, '['))},
+      {"seed:randomValue:6", Value("seed:randomValue:6")},  // no seed rule without a generator source
+  };
+  for (const auto& c : cases) {
+    Value got = decodeText(c.text);
+    EXPECT_EQ(got, c.expected) << "text: " << c.text.substr(0, 40);
+    EXPECT_EQ(got.is_string(), c.expected.is_string()) << "text: " << c.text.substr(0, 40);
+  }
+}
+
+TEST(PropertyDecoding, SeedValues) {
+  platform::Random random(11);
+  struct Case {
+    const char* text;
+    double lo, hi;
+    bool whole;
+  } cases[] = {
+      {"seed:randomValue:6", 1, 6, true},
+      {"seed:randomValue:5,10", 5, 10, true},
+      {"seed:randomValue:10,5", 5, 10, true},
+      {"seed:randomValue", 0, 0.999999999, false},
+      {"seed:randomValue:", 0, 0.999999999, false},
+      {"seed:randomValue:1,2,3", 0, 0.999999999, false},
+      {"seed:randomValue:abc", 0, 0.999999999, false},
+      {"seed:randomValue:1e300", 0, 0.999999999, false},
+      {"seed:randomValue:3:ignored", 1, 3, true},
+  };
+  for (const auto& c : cases) {
+    for (int i = 0; i < 200; ++i) {
+      Value v = decodeWithSeed(c.text, &random);
+      ASSERT_TRUE(v.is_number()) << c.text;
+      double n = v.get<double>();
+      EXPECT_GE(n, c.lo) << c.text;
+      EXPECT_LE(n, c.hi) << c.text;
+      if (c.whole) {
+        EXPECT_EQ(n, std::floor(n)) << c.text;
+      }
+    }
+  }
+  // Every value of a small range comes up.
+  std::set<double> seen;
+  for (int i = 0; i < 300; ++i) seen.insert(decodeWithSeed("seed:randomValue:5,7", &random).get<double>());
+  EXPECT_EQ(seen, (std::set<double>{5, 6, 7}));
+
+  for (const char* text : {"Seed:randomValue:6", "seed:noSuchGenerator:6", "seed", "seed:"})
+    EXPECT_EQ(decodeWithSeed(text, &random), Value(text)) << text;
+}
+
+TEST(PropertyDecoding, SetValueSkipsTheSeedRuleAndKeepsNonTexts) {
+  platform::Random random(3);
+  auto p = tilemap::Property::create("roll", Value("seed:randomValue:6"), &random);
+  EXPECT_TRUE(p->getValue().is_number());
+  p->setValue(Value("seed:randomValue:6"));
+  EXPECT_EQ(p->getValue(), Value("seed:randomValue:6"));
+  p->setValue(Value::array({1, 2}));
+  EXPECT_EQ(p->getValue(), Value::array({1, 2}));
+  EXPECT_EQ(tilemap::Property::create("n", Value(), &random)->getValue(), Value());
+}
+
+TEST(PropertyDecoding, SeedValueIsComputedOnceAtLoad) {
+  tmtest::TestLoader loader;
+  auto map = loader.fixture("levelobjects/W1L1.tmx");
+  auto* zone = map->getObjectLayer("Physics")->getObject("zone");
+  ASSERT_TRUE(zone);
+  Value roll = zone->getPropertyValue("roll");
+  ASSERT_TRUE(roll.is_number());
+  EXPECT_GE(roll.get<double>(), 1);
+  EXPECT_LE(roll.get<double>(), 6);
+  EXPECT_EQ(zone->field("roll"), roll);
+  EXPECT_EQ(zone->getPropertyValue("roll"), roll);
+  EXPECT_EQ(zone->getPropertyValue("Roll"), Value("Seed:randomValue:6"));
+}
