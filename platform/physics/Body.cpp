@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/physics/Checks.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace platform {
@@ -13,7 +14,8 @@ namespace {
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool finite(double v) { return checks::usable(v); }
+bool finite(Point p) { return checks::usable(p); }
 
 }  // namespace
 
@@ -69,7 +71,7 @@ void Body::setLinearVelocity(Point v) const {
   b2Body* b = raw();
   if (!b) return;
   if (!finite(v)) {
-    PhysicsWorld::log("linear velocity (%g, %g) refused: not finite", v.x, v.y);
+    PhysicsWorld::log("linear velocity (%g, %g) refused: not finite or out of range", v.x, v.y);
     return;
   }
   double s = world_->scale();
@@ -84,8 +86,8 @@ double Body::angularVelocity() const {
 void Body::setAngularVelocity(double w) const {
   b2Body* b = raw();
   if (!b) return;
-  if (!std::isfinite(w)) {
-    PhysicsWorld::log("angular velocity %g refused: not finite", w);
+  if (!finite(w)) {
+    PhysicsWorld::log("angular velocity %g refused: not finite or out of range", w);
     return;
   }
   b->SetAngularVelocity(static_cast<float>(w * kDegToRad));
@@ -95,7 +97,7 @@ void Body::applyForce(Point f, Point at) const {
   b2Body* b = raw();
   if (!b) return;
   if (!finite(f) || !finite(at)) {
-    PhysicsWorld::log("force (%g, %g) refused: not finite", f.x, f.y);
+    PhysicsWorld::log("force (%g, %g) refused: not finite or out of range", f.x, f.y);
     return;
   }
   double s = world_->scale();
@@ -107,7 +109,7 @@ void Body::applyForceToCenter(Point f) const {
   b2Body* b = raw();
   if (!b) return;
   if (!finite(f)) {
-    PhysicsWorld::log("force (%g, %g) refused: not finite", f.x, f.y);
+    PhysicsWorld::log("force (%g, %g) refused: not finite or out of range", f.x, f.y);
     return;
   }
   b->ApplyForceToCenter(b2Vec2(static_cast<float>(f.x), static_cast<float>(f.y)), true);
@@ -117,7 +119,7 @@ void Body::applyLinearImpulse(Point i, Point at) const {
   b2Body* b = raw();
   if (!b) return;
   if (!finite(i) || !finite(at)) {
-    PhysicsWorld::log("impulse (%g, %g) refused: not finite", i.x, i.y);
+    PhysicsWorld::log("impulse (%g, %g) refused: not finite or out of range", i.x, i.y);
     return;
   }
   double s = world_->scale();
@@ -129,7 +131,7 @@ void Body::applyLinearImpulseToCenter(Point i) const {
   b2Body* b = raw();
   if (!b) return;
   if (!finite(i)) {
-    PhysicsWorld::log("impulse (%g, %g) refused: not finite", i.x, i.y);
+    PhysicsWorld::log("impulse (%g, %g) refused: not finite or out of range", i.x, i.y);
     return;
   }
   b->ApplyLinearImpulseToCenter(b2Vec2(static_cast<float>(i.x), static_cast<float>(i.y)), true);
@@ -138,8 +140,8 @@ void Body::applyLinearImpulseToCenter(Point i) const {
 void Body::applyAngularImpulse(double i) const {
   b2Body* b = raw();
   if (!b) return;
-  if (!std::isfinite(i)) {
-    PhysicsWorld::log("angular impulse %g refused: not finite", i);
+  if (!finite(i)) {
+    PhysicsWorld::log("angular impulse %g refused: not finite or out of range", i);
     return;
   }
   b->ApplyAngularImpulse(static_cast<float>(i), true);
@@ -219,8 +221,8 @@ double Body::linearDamping() const {
 void Body::setLinearDamping(double d) const {
   b2Body* b = raw();
   if (!b) return;
-  if (!std::isfinite(d)) {
-    PhysicsWorld::log("linear damping %g refused: not finite", d);
+  if (!finite(d)) {
+    PhysicsWorld::log("linear damping %g refused: not finite or out of range", d);
     return;
   }
   b->SetLinearDamping(static_cast<float>(d > 0 ? d : 0));
@@ -234,8 +236,8 @@ double Body::angularDamping() const {
 void Body::setAngularDamping(double d) const {
   b2Body* b = raw();
   if (!b) return;
-  if (!std::isfinite(d)) {
-    PhysicsWorld::log("angular damping %g refused: not finite", d);
+  if (!finite(d)) {
+    PhysicsWorld::log("angular damping %g refused: not finite or out of range", d);
     return;
   }
   b->SetAngularDamping(static_cast<float>(d > 0 ? d : 0));

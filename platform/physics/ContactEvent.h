@@ -50,7 +50,8 @@ using ContactHandler = std::function<void(const ContactEvent&)>;
 // step (1/30 s) and by standard gravity (9.8 m/s^2), that is the mean force
 // of the step in kilograms-force. A body resting on another presses with its
 // own mass in kg (a walking enemy about 0.4); a 20 px ball of density 1
-// thrown at 600 px/s hits a wall with about 85.
+// thrown at 600 px/s hits a wall that does not bounce
+// with about 85.
 double contactForce(std::span<const float> normalImpulses);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "platform/physics/Checks.h"
 #include "platform/physics/Outline.h"
 
 namespace platform {
@@ -17,8 +18,9 @@ namespace {
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 
-bool finite(double v) { return std::isfinite(v); }
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+// Finite and within the range the engine's single precision copes with.
+bool finite(double v) { return checks::usable(v); }
+bool finite(Point p) { return checks::usable(p); }
 
 b2BodyType toB2(BodyType t) {
   switch (t) {
@@ -163,7 +165,7 @@ void PhysicsWorld::start() {
 void PhysicsWorld::pause() { paused_ = true; }
 
 bool PhysicsWorld::step() {
-  if (!isRunning()) return false;
+  if (!isRunning() || refuseLocked("step", false)) return false;
   stepping_ = true;
   world_->Step(static_cast<float>(kStepSeconds), velocityIterations_, positionIterations_);
   stepping_ = false;
@@ -196,8 +198,9 @@ void PhysicsWorld::clearContactHandlers() {
 }
 
 bool PhysicsWorld::setScale(double pixelsPerMetre) {
-  if (!finite(pixelsPerMetre) || pixelsPerMetre <= 0) {
-    log("scale %g refused: it must be a number above 0", pixelsPerMetre);
+  if (!(pixelsPerMetre >= checks::kMinScale && pixelsPerMetre <= checks::kMaxScale)) {
+    log("scale %g refused: pixels per metre must lie within %g..%g", pixelsPerMetre, checks::kMinScale,
+        checks::kMaxScale);
     return false;
   }
   if (refuseLocked("setScale", false)) return false;
@@ -334,12 +337,12 @@ Body PhysicsWorld::addBody(DisplayObject& object, const BodyDef& given) {
     return {};
   }
   if (!finite(object.x()) || !finite(object.y()) || !finite(object.rotation())) {
-    log("body for '%s' refused: position (%g, %g) rotation %g is not finite", name, object.x(), object.y(),
+    log("body for '%s' refused: position (%g, %g) rotation %g is not finite or out of range", name, object.x(), object.y(),
         object.rotation());
     return {};
   }
   if (!definitionFinite(given)) {
-    log("body for '%s' refused: its definition holds a value that is not finite", name);
+    log("body for '%s' refused: its definition holds a value that is not finite or out of range", name);
     return {};
   }
   BodyDef def = given;
@@ -531,7 +534,7 @@ Joint PhysicsWorld::addJoint(Body a, Body b, const JointDef& def) {
     return {};
   }
   if (!finite(def.anchorA) || !finite(def.anchorB) || !finite(def.lowerAngle) || !finite(def.upperAngle)) {
-    log("joint refused: an anchor or limit is not finite");
+    log("joint refused: an anchor or limit is not finite or out of range");
     return {};
   }
   JointSlot js;

@@ -52,9 +52,9 @@ class PhysicsWorld {
   void start();
   void pause();
   bool isRunning() const { return started_ && !paused_; }
-  // One 1/30 s step while running, with contact events; then bodies queued
-  // for destruction are destroyed and display objects follow their bodies.
-  // Answers whether it stepped.
+  // One 1/30 s step while running (refused from inside a step), with contact
+  // events; then bodies queued for destruction are destroyed and display
+  // objects follow their bodies. Answers whether it stepped.
   bool step();
   // True inside step() (contact handlers run then).
   bool isLocked() const { return stepping_; }
@@ -64,8 +64,8 @@ class PhysicsWorld {
   Point gravity() const { return gravity_; }
   void setGravity(Point g);
   // Pixels per metre, 30 by default. Bodies and joints that exist keep their
-  // size and place in pixels (their metres change). Refused when not above 0
-  // or while stepping.
+  // size and place in pixels (their metres change). Refused outside
+  // 0.01..100000 or while stepping.
   double scale() const { return scale_; }
   bool setScale(double pixelsPerMetre);
   DrawMode drawMode() const { return drawMode_; }
@@ -82,8 +82,8 @@ class PhysicsWorld {
   // --- Bodies.
   // Makes a body on a display object at its x, y and rotation, replacing any
   // body it had (the old body and its joints are destroyed, silently). Empty
-  // when refused: inside the step, a removed object, a non-finite position or
-  // value, or no usable shape; each refusal logs one line.
+  // when refused: inside the step, a removed object, a position or value that
+  // is not finite or beyond 1e9, or no usable shape; each refusal logs one line.
   Body addBody(DisplayObject& object, const BodyDef& def);
   // The body of a display object in this world, or empty.
   Body bodyOf(const DisplayObject& object) const;

@@ -153,13 +153,14 @@ TEST_F(ContactTest, SensorMarkedInAHandlerStopsColliding) {
 // wall at 600 px/s.
 TEST_F(PhysicsTest, ContactForceOfAHardHitIsAboutEighty) {
   world.setGravity({0, 0});
-  box(600, 300, 40, 400, {.type = BodyType::Static});
+  box(600, 300, 40, 400, {.type = BodyType::Static, .bounce = 0});
   ball(400, 300, 20, {.density = 1, .bounce = 0, .linearVelocity = {600, 0}});
   double strongest = 0;
   world.setPostCollisionHandler([&](const ContactEvent& e) { strongest = std::max(strongest, e.force); });
   steps(30);
-  EXPECT_GT(strongest, 60);
-  EXPECT_LT(strongest, 110);
+  // Its momentum, 1.4 kg x 20 m/s, stopped within one step: 28 N s, 85.
+  EXPECT_GT(strongest, 75);
+  EXPECT_LT(strongest, 95);
 }
 
 // A walking enemy (50 x 70, density 0.1) presses on the floor with its own

@@ -76,6 +76,9 @@ TEST_F(PhysicsTest, BadBodyInputTable) {
       {"tiny shape far from the origin", {.shapes = {ShapeDef::rect(1, 1, {1e6, 0})}}, false},
       {"infinite position", {}, false, -1, {kInf, 0}},
       {"NaN position", {}, false, -1, {0, kNaN}},
+      {"position beyond single precision", {}, false, -1, {1e300, 0}},
+      {"velocity beyond single precision", {.linearVelocity = {0, 1e40}}, false},
+      {"polygon point beyond single precision", {.shapes = {ShapeDef::polygon({{0, 0}, {1e39, 0}, {0, 10}})}}, false},
   };
   for (const BodyCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,6 +102,7 @@ TEST_F(PhysicsTest, BadSettingsAreRefusedOrKeptInRange) {
   EXPECT_FALSE(world.setScale(0));
   EXPECT_FALSE(world.setScale(-3));
   EXPECT_FALSE(world.setScale(kNaN));
+  EXPECT_FALSE(world.setScale(1e-9));
   EXPECT_EQ(world.scale(), 30);
   world.setGravity({kNaN, 1});
   EXPECT_EQ(world.gravity().y, 9.8);
@@ -122,6 +126,7 @@ TEST_F(PhysicsTest, BadCallsOnLiveBodiesAreIgnored) {
   b.applyForce({kNaN, 0}, {0, 0});
   b.applyLinearImpulse({1, 0}, {kInf, 0});
   b.applyAngularImpulse(kNaN);
+  b.applyForceToCenter({1e40, 0});
   b.setLinearDamping(-1);
   EXPECT_EQ(b.linearDamping(), 0);
   o->setPosition(kNaN, 10);
