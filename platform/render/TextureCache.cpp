@@ -1,5 +1,7 @@
 #include "platform/render/TextureCache.h"
 
+#include "platform/system/MissingAssets.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -29,6 +31,7 @@ const TextureCache::Picture* TextureCache::get(const std::string& path) {
     SDL_Surface* s = path.empty() ? nullptr : IMG_Load(key.c_str());
     if (!s) {
       std::fprintf(stderr, "render: missing picture %s (%s)\n", key.c_str(), path.empty() ? "no name" : IMG_GetError());
+      reportMissingAsset(path);
     } else {
       // The frame's own format: the software renderer then blends with its
       // fast paths instead of converting every pixel on every draw.

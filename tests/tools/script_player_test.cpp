@@ -148,3 +148,26 @@ TEST(ScriptPlayer, TheProgramExitsTwoOnAnUnreadableScript) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
 }
+
+TEST(ScriptPlayer, AStrictRunFailsOnAMissingPicture) {
+  struct MissingPicture : Scene {
+    void willEnter() override { view().insert(ImageObject::create("menus/no_such_picture.png", 10, 10)); }
+  };
+  for (bool strict : {false, true}) {
+    glorp::GameHooks hooks;
+    hooks.begin = [](Engine& e, const std::string&) {
+      e.scenes().registerScene("missing", [] { return std::make_unique<MissingPicture>(); });
+      e.scenes().gotoScene("missing");
+    };
+    std::string err;
+    std::string png = tempPng("glorp-strict.png");
+    auto lines = glorp::parseScript(std::string(strict ? "strict\n" : "") + "wait 100\nsnapshot " + png + "\n", err);
+    ASSERT_TRUE(lines) << err;
+    std::ostringstream trace;
+    testing::internal::CaptureStdout();
+    int code = glorp::ScriptPlayer(hooks, trace).run(*lines);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, strict ? 1 : 0) << out;
+    EXPECT_NE(trace.str().find("missing menus/no_such_picture.png"), std::string::npos) << trace.str();
+  }
+}

@@ -1,5 +1,7 @@
 #include "tools/script_player/ScriptPlayer.h"
 
+#include "platform/system/MissingAssets.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +36,7 @@ constexpr CommandShape kCommands[] = {
     {"platform", 0, 1}, {"model", 0, 1},     {"screen", 2, 0},   {"documents", 0, 1},
     {"setting", 0, -1}, {"flag", 0, -1},     {"start", 0, 0},    {"wait", 1, 0},
     {"tap", 2, 0},      {"drag", 5, 0},      {"expect", 0, -1},  {"snapshot", 0, 1},
-    {"flick-creature", 3, 0},
+    {"flick-creature", 3, 0}, {"strict", 0, 0},
 };
 
 std::string jsonText(const nlohmann::json& v) { return v.is_discarded() ? "null" : v.dump(); }
@@ -149,6 +151,10 @@ bool ScriptPlayer::step(const ScriptLine& l, std::string& failure) {
       std::error_code ec;
       std::filesystem::create_directories(opts_.documentsDir, ec);
     }
+    return true;
+  }
+  if (cmd == "strict") {
+    strict_ = true;
     return true;
   }
   if (cmd == "setting" || cmd == "flag") {
@@ -298,9 +304,21 @@ bool ScriptPlayer::step(const ScriptLine& l, std::string& failure) {
 }
 
 int ScriptPlayer::run(const std::vector<ScriptLine>& lines) {
+  platform::setMissingAssetHandler([this](const std::string& name) {
+    out_ << "t=" << (engine_ ? engine_->runtime().now() : 0) << " missing " << name << "\n";
+    missing_.push_back(name);
+  });
+  struct Reset {
+    ~Reset() { platform::setMissingAssetHandler(nullptr); }
+  } reset;
   for (auto& l : lines) {
     std::string failure;
-    if (!step(l, failure)) {
+    bool ok = step(l, failure);
+    if (ok && strict_ && !missing_.empty()) {
+      ok = false;
+      failure = "strict: missing asset " + missing_.front();
+    }
+    if (!ok) {
       out_.flush();
       std::cout << "FAIL line " << l.number << ": " << failure << std::endl;
       return 1;

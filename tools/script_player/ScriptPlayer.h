@@ -2,6 +2,8 @@
 // The headless script player: runs the game from a small text script on the
 // virtual clock and prints a trace, one line per happening:
 //   t=<ms> goto NAME EFFECT | scene NAME | sound NAME | event NAME | save | error TYPE A B
+// "strict" makes any lookup of a missing asset fail the run (traced as
+// "missing NAME").
 // Exit codes: 0 all expectations held, 1 an expectation failed, 2 the script
 // could not be read or parsed.
 
@@ -48,6 +50,8 @@ class ScriptPlayer {
   size_t soundsSeen_ = 0;
   std::string tempDocs_;
   int fingerId_ = 0;
+  bool strict_ = false;
+  std::vector<std::string> missing_;
 };
 
 }  // namespace glorp
