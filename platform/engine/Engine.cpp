@@ -11,7 +11,7 @@
 namespace platform {
 
 Engine::Engine(EngineOptions opts)
-    : opts_(std::move(opts)), input_(stage_), system_(opts_.resourceRoot, opts_.documentsDir), random_(opts_.seed) {
+    : opts_(std::move(opts)), physics_(std::make_unique<PhysicsWorld>()), input_(stage_), system_(opts_.resourceRoot, opts_.documentsDir), random_(opts_.seed) {
   stage_.setWindowSize(opts_.windowWidth, opts_.windowHeight);
   installTextMeasurer(system_.resourceRoot());
   auto sceneLayer = Group::create();
@@ -24,7 +24,9 @@ Engine::Engine(EngineOptions opts)
   scenes_->onEnter = [this](const std::string& name) { trace("scene " + name); };
   runtime_.beforeFrame = [this] { frameStart(); };
   runtime_.physicsStep = [this] {
-    if (physics_) physics_();
+    // Bodies move their display objects inside the step.
+    physics_->step();
+    if (physicsHook_) physicsHook_();
   };
   runtime_.afterPhysics = [this] {
     for (auto& fn : afterPhysics_) fn();
@@ -34,6 +36,7 @@ Engine::Engine(EngineOptions opts)
 
 Engine::~Engine() {
   scenes_.reset();
+  stage_.root().clear();
   renderer_.reset();
 }
 

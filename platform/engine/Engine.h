@@ -15,6 +15,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/system/Random.h"
@@ -46,6 +47,8 @@ class Engine {
   SceneManager& scenes() { return *scenes_; }
   System& system() { return system_; }
   Random& random() { return random_; }
+  // The one physics world. It takes one 1/30 s step a frame while started.
+  PhysicsWorld& physics() { return *physics_; }
   bool headless() const { return opts_.headless; }
   // The renderer, made on first use (headless: an offscreen surface); null
   // when SDL cannot make one (logged).
@@ -59,10 +62,10 @@ class Engine {
   void touchAtContent(TouchPhase phase, int id, double x, double y);
 
   // Hooks the modules add: run at the start of every frame after input
-  // (network replies), as the physics step, and after physics (bodies move
-  // their display objects).
+  // (network replies), after the physics step, and after physics (before
+  // sprites advance).
   void addFramePrologue(std::function<void()> fn) { prologue_.push_back(std::move(fn)); }
-  void setPhysicsStep(std::function<void()> fn) { physics_ = std::move(fn); }
+  void setPhysicsStep(std::function<void()> fn) { physicsHook_ = std::move(fn); }
   void addAfterPhysics(std::function<void()> fn) { afterPhysics_.push_back(std::move(fn)); }
 
   // The trace: one line per happening (scene requests, scenes entered,
@@ -83,6 +86,7 @@ class Engine {
   void frameStart();
 
   EngineOptions opts_;
+  std::unique_ptr<PhysicsWorld> physics_;  // outlives the display tree
   Runtime runtime_;
   Stage stage_;
   Input input_;
@@ -92,7 +96,7 @@ class Engine {
   std::unique_ptr<Renderer> renderer_;
   std::vector<std::pair<AppEvent, bool>> appEvents_;
   std::vector<std::function<void()>> prologue_;
-  std::function<void()> physics_;
+  std::function<void()> physicsHook_;
   std::vector<std::function<void()>> afterPhysics_;
   TraceSink trace_;
   std::map<int64_t, int> fingerIds_;
