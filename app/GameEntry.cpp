@@ -1,16 +1,45 @@
-// The game as the script player and the executable see it: set-up, the
-// first scene, and access to settings and flags.
+// The game as the script player and the executable see it: start-up in two
+// halves, and access to settings and flags between them.
 
+#include <memory>
+
+#include "app/Flags.h"
+#include "app/GameServices.h"
+#include "app/Settings.h"
+#include "app/StartUp.h"
+#include "screens/Screens.h"
 #include "tools/script_player/GameHooks.h"
 
 namespace glorp {
 
+namespace {
+
+// The services of the running game, from setUpServices to shutDown.
+std::unique_ptr<GameServices>& runningServices() {
+  static std::unique_ptr<GameServices> services;
+  return services;
+}
+
+}  // namespace
+
 GameHooks gameHooks() {
   GameHooks h;
-  h.setUpServices = [](platform::Engine& e) { e.input().setMultitouch(true); };
-  h.begin = [](platform::Engine& e, const std::string& scene) {
-    e.scenes().gotoScene(scene.empty() ? "title" : scene);
+  h.setUpServices = [](platform::Engine& e) {
+    runningServices() = startUp(e, {.registerScenes = screens::registerScreens});
   };
+  h.begin = [](platform::Engine& e, const std::string& scene) { beginGame(e, scene); };
+  h.putSetting = [](const std::string& key, const nlohmann::json& value) {
+    storeSettings(key, value);
+    saveSettings();
+  };
+  h.savedSetting = [](const std::string& key) -> std::optional<nlohmann::json> {
+    auto* s = GameServices::current();
+    if (!s) return std::nullopt;
+    return s->settings().savedValue(key);
+  };
+  h.setFlag = [](const std::string& key, const nlohmann::json& value) { setFlag(key, value); };
+  h.getFlag = [](const std::string& key) { return getFlag(key); };
+  h.shutDown = [] { runningServices().reset(); };
   return h;
 }
 

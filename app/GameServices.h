@@ -1,0 +1,87 @@
+#pragma once
+// The game-wide services of one run, in one owned object: the settings box,
+// the flags, the sound bank on its audio backend, the game network with the
+// achievement sync, analytics and the build's settings. The game's global
+// functions (storeSettings, getFlag, switchMusic, newButton, ...) reach the
+// current instance; tests make a fresh one for each case.
+
+#include <memory>
+#include <optional>
+
+#include "app/Achievements.h"
+#include "app/BuildSettings.h"
+#include "app/Flags.h"
+#include "app/Settings.h"
+#include "app/SoundBank.h"
+#include "platform/audio/Audio.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/GameNetwork.h"
+#include "platform/storage/Storage.h"
+#include "platform/system/System.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace glorp {
+
+struct GameServicesDef {
+  // The audio backend; null: a recording one headless (its plays traced as
+  // "sound <name>"), the sound device windowed (recording when it won't open).
+  std::unique_ptr<platform::Audio> audio{};
+  // The game network; null: none on this desktop.
+  std::unique_ptr<platform::GameNetwork> gameNetwork{};
+  // The build's settings; absent: this program's own.
+  std::optional<BuildSettings> build{};
+};
+
+class GameServices {
+ public:
+  // Makes the services (nothing opened or loaded yet: see startUp) and makes
+  // them current. The engine must outlive them.
+  explicit GameServices(platform::Engine& engine, GameServicesDef def = {});
+  ~GameServices();
+  GameServices(const GameServices&) = delete;
+  GameServices& operator=(const GameServices&) = delete;
+
+  // The instance the global functions use, or null.
+  static GameServices* current();
+  void makeCurrent();
+
+  platform::Engine& engine() { return engine_; }
+  SettingsStore& settings() { return *settings_; }
+  Flags& flags() { return flags_; }
+  SoundBank& sounds() { return *sounds_; }
+  platform::Audio& audio() { return *audio_; }
+  platform::GameNetwork& gameNetwork() { return *network_; }
+  AchievementSync& achievements() { return *achievements_; }
+  platform::Analytics& analytics() { return analytics_; }
+  const BuildSettings& build() const { return build_; }
+  platform::OwnerId owner() const { return owner_; }
+
+  // Registers onSystemEvent as the listener of application events (once).
+  void listenToAppEvents();
+  // Application start (network on "iPhone OS"), exit (ends the program on
+  // a "device"), suspend and resume (all audio).
+  void onSystemEvent(platform::AppEvent e);
+
+  // The level scene is loaded (see setLevelLoaded).
+  bool levelIsLoaded = false;
+
+ private:
+  platform::Engine& engine_;
+  platform::OwnerId owner_;
+  BuildSettings build_;
+  platform::Analytics analytics_;
+  platform::Analytics::ObserverId traceObserver_ = 0;
+  platform::Storage storage_;
+  std::unique_ptr<SettingsStore> settings_;
+  Flags flags_;
+  std::unique_ptr<platform::Audio> audio_;
+  std::unique_ptr<SoundBank> sounds_;
+  std::unique_ptr<platform::GameNetwork> network_;
+  std::unique_ptr<AchievementSync> achievements_;
+  int appListener_ = 0;
+};
+
+}  // namespace glorp

@@ -1,0 +1,91 @@
+#include "app/Settings.h"
+
+#include <cstdio>
+
+#include "app/GameServices.h"
+
+namespace glorp {
+
+namespace {
+constexpr const char* kBoxName = "settings";
+}
+
+SettingsStore::SettingsStore(platform::Storage& storage, std::function<void()> onSave)
+    : storage_(storage), onSave_(std::move(onSave)) {}
+
+bool SettingsStore::open() {
+  box_ = storage_.loadBox(kBoxName);
+  if (!box_) std::fprintf(stderr, "settings: the box \"%s\" could not be opened\n", kBoxName);
+  return box_ != nullptr;
+}
+
+void SettingsStore::store(std::string_view key, platform::Value value) {
+  if (box_) box_->store(key, std::move(value));
+}
+
+platform::Value SettingsStore::retrieve(std::string_view key) const {
+  return box_ ? box_->retrieve(key) : platform::Value();
+}
+
+bool SettingsStore::contains(std::string_view key) const { return box_ && box_->contains(key); }
+
+void SettingsStore::remove(std::string_view key) {
+  if (box_) box_->remove(key);
+}
+
+void SettingsStore::clear() {
+  if (box_) box_->clear();
+}
+
+bool SettingsStore::save() {
+  bool ok = box_ && box_->save();
+  if (onSave_) onSave_();
+  return ok;
+}
+
+platform::StorageBox::Items SettingsStore::items() const {
+  return box_ ? box_->items() : platform::StorageBox::Items{};
+}
+
+platform::StorageBox::Items SettingsStore::savedItems() const {
+  if (!box_) return {};
+  platform::StorageBox reader(box_->file());
+  return reader.items();
+}
+
+std::optional<platform::Value> SettingsStore::savedValue(std::string_view key) const {
+  auto all = savedItems();
+  auto it = all.find(key);
+  if (it == all.end()) return std::nullopt;
+  return it->second;
+}
+
+// ---- The running game's box.
+
+void storeSettings(std::string_view key, platform::Value value) {
+  if (auto* s = GameServices::current()) s->settings().store(key, std::move(value));
+}
+
+platform::Value retrieveSettings(std::string_view key) {
+  auto* s = GameServices::current();
+  return s ? s->settings().retrieve(key) : platform::Value();
+}
+
+void removeSettings(std::string_view key) {
+  if (auto* s = GameServices::current()) s->settings().remove(key);
+}
+
+void clearSettings() {
+  if (auto* s = GameServices::current()) s->settings().clear();
+}
+
+void saveSettings() {
+  if (auto* s = GameServices::current()) s->settings().save();
+}
+
+platform::StorageBox::Items getItemsSettings() {
+  auto* s = GameServices::current();
+  return s ? s->settings().items() : platform::StorageBox::Items{};
+}
+
+}  // namespace glorp

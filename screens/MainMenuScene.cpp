@@ -1,0 +1,144 @@
+#include "screens/MainMenuScene.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "app/Config.h"
+#include "app/Flags.h"
+#include "app/GameServices.h"
+#include "app/Settings.h"
+#include "app/SoundBank.h"
+#include "platform/engine/Engine.h"
+#include "screens/MenuPage.h"
+
+namespace glorp::screens {
+
+namespace {
+
+std::string objectiveKey(double world, double level) {
+  return "world_" + platform::formatNumber(world) + "_" + platform::formatNumber(level) + "_A_objective";
+}
+
+bool levelCleared(double world, double level) { return platform::truthy(retrieveSettings(objectiveKey(world, level))); }
+
+}  // namespace
+
+std::optional<LevelChoice> firstUnclearedLevel(double worlds, int levelsPerWorld,
+                                               const std::function<bool(int, int)>& cleared) {
+  double last = std::min(worlds, static_cast<double>(std::numeric_limits<int>::max() - 1));
+  for (int w = 1; w <= last; ++w)
+    for (int l = 1; l <= levelsPerWorld; ++l)
+      if (!cleared(w, l)) return LevelChoice{w, l};
+  return std::nullopt;
+}
+
+std::vector<TouchArea> mainMenuAreas(double visibleTop) {
+  double visibleHeight = 640 - 2 * visibleTop;
+  return {
+      {"MainButton", 200, visibleTop, 550, visibleHeight},
+      {"LevelButton", 750, visibleTop, 210, visibleHeight},
+      {"StoreButton", 0, 0, 200, 190},
+      {"OptionsButton", 0, 190, 200, 150},
+      {"AchievementsButton", 0, 340, 200, 150},
+      {"BioButton", 0, 490, 200, 140},
+  };
+}
+
+MainMenuScene::MainMenuScene(platform::Engine& engine, GameServices& services)
+    : engine_(engine), services_(services) {}
+
+void MainMenuScene::willEnter() {
+  if (needsUpgrade(retrieveSettings("version"))) initConfig();
+  isMusicOn_ = platform::truthy(retrieveSettings("isMusicOn"));
+  isSoundOn_ = platform::truthy(retrieveSettings("isSoundOn"));
+  for (const char* flag : {"communityMenuTab", "needToRate", "skipModal", "skipPan"}) setFlag(flag, nullptr);
+  if (isMusicOn_) switchMusic("music_theme");
+
+  // The page of an earlier visit is still here when this scene was kept.
+  removePage();
+  PageLayout layout = pageLayout(engine_, "menus/main_page");
+  auto page = platform::ImageObject::create(layout.file, layout.width, layout.height);
+  page->setPosition(layout.centreX(), layout.centreY());
+  page_.push_back(view().insert(page));
+  for (auto& b : makeBorders(view(), layout)) page_.push_back(b);
+}
+
+void MainMenuScene::enter() {
+  // Every other scene goes at the start of the next frame: the scene that
+  // led here still runs its did-exit after this handler returns.
+  engine_.runtime().post([&scenes = engine_.scenes(), name = sceneName()] {
+    if (scenes.currentName() == name) scenes.removeAll();
+  });
+  for (const TouchArea& a : mainMenuAreas(engine_.stage().screenOriginY())) {
+    auto area = ui::Button::create(engine_, {
+                                                .defaultSrc = "buttons/spacer.png",
+                                                .defaultX = a.width,
+                                                .defaultY = a.height,
+                                                .onEvent =
+                                                    [this](const ui::ButtonEvent& e) {
+                                                      if (e.phase == "release" && e.id) onRelease(*e.id);
+                                                    },
+                                                .x = a.left + a.width / 2,
+                                                .y = a.top + a.height / 2,
+                                                .id = a.id,
+                                            });
+    view().insert(area);
+    areas_.push_back(area);
+  }
+  engine_.runtime().addTimer(1, [this] { engine_.system().collectGarbage(); }, 1, owner());
+  services_.analytics().logEvent("enter_mainmenu");
+}
+
+void MainMenuScene::exit() {
+  for (auto& a : areas_) a->removeSelf();
+  areas_.clear();
+}
+
+void MainMenuScene::removePage() {
+  for (auto& p : page_)
+    if (auto* o = p.get()) o->removeSelf();
+  page_.clear();
+}
+
+void MainMenuScene::onRelease(const std::string& id) {
+  if (isSoundOn_) playSound(getSound("tapsound"));
+  auto& scenes = engine_.scenes();
+  if (id == "MainButton") {
+    continuePlaying();
+  } else if (id == "LevelButton") {
+    chooseLevel();
+  } else if (id == "StoreButton") {
+    scenes.gotoScene("storemenu");
+  } else if (id == "OptionsButton") {
+    scenes.gotoScene("optionmenu");
+  } else if (id == "AchievementsButton") {
+    scenes.gotoScene("achievementmenu");
+  } else if (id == "BioButton") {
+    scenes.gotoScene("biomenu");
+  }
+}
+
+void MainMenuScene::continuePlaying() {
+  double worlds = platform::asNumber(retrieveSettings("worlds")).value_or(0);
+  auto choice = firstUnclearedLevel(worlds, getNumLevels(), [](int w, int l) { return levelCleared(w, l); });
+  if (!choice) {
+    engine_.scenes().gotoScene("worldmenu");
+    return;
+  }
+  setFlag("currentWorld", choice->world);
+  setFlag("currentLevel", choice->level);
+  setFlag("incrementLevel", nullptr);
+  bool firstLevel = choice->world == 1 && choice->level == 1;
+  engine_.scenes().gotoScene(firstLevel ? "storyCard" : "interLevel", "crossFade");
+}
+
+void MainMenuScene::chooseLevel() {
+  if (!levelCleared(1, getNumLevels())) {
+    setFlag("currentWorld", 1);
+    engine_.scenes().gotoScene("levelmenu");
+  } else {
+    engine_.scenes().gotoScene("worldmenu");
+  }
+}
+
+}  // namespace glorp::screens
