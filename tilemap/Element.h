@@ -31,7 +31,6 @@ class Element {
   Element& operator=(const Element&) = delete;
   Element(Element&&) = default;
   Element& operator=(Element&&) = default;
-  virtual ~Element() = default;
 
   // Re-decodes an existing property from raw (no seed rule), or makes a new
   // one (full rule) and adds it. The mirror field follows by the kind's rule.
@@ -59,6 +58,8 @@ class Element {
 
  protected:
   Element(LoadContext& ctx, MirrorRule rule) : ctx_(&ctx), rule_(rule) {}
+  // Elements are owned as their own kind, never deleted through this base.
+  ~Element() = default;
 
  private:
   struct Data {

@@ -61,7 +61,7 @@ class Map : private detail::ContextHolder, public Element {
   Map& operator=(const Map&) = delete;
   Map(Map&&) = delete;
   Map& operator=(Map&&) = delete;
-  ~Map() override;
+  ~Map();
 
   // Reads the children of the root `map` element (attributes first).
   void read(const platform::XmlElement& root);

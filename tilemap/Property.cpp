@@ -25,6 +25,23 @@ std::vector<std::string_view> split(std::string_view text, char sep) {
 }  // namespace
 
 Value decodeText(std::string_view text) {
+  // Most level texts are plain words: a text that cannot start a JSON value
+  // and holds no escape or quote reads as itself, as the string rule would give.
+  size_t first = text.find_first_not_of(" \t\r\n");
+  bool mayBeJson = first != std::string_view::npos &&
+                   std::string_view("-0123456789[{\"tfn").find(text[first]) != std::string_view::npos;
+  if (!mayBeJson && text.find_first_of("\\\"") == std::string_view::npos) return Value(std::string(text));
+  // Whole numbers and the three words, the other common case, without the JSON reader.
+  if (text == "true") return Value(true);
+  if (text == "false") return Value(false);
+  if (text == "null") return Value();
+  std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+  if (!digits.empty() && digits.size() <= 15 && (digits[0] != '0' || digits.size() == 1) &&
+      digits.find_first_not_of("0123456789") == std::string_view::npos) {
+    int64_t n = 0;
+    for (char c : digits) n = n * 10 + (c - '0');
+    return Value(text[0] == '-' ? -n : n);
+  }
   if (auto v = platform::parseJson(text)) return std::move(*v);
   std::string quoted;
   quoted.reserve(text.size() + 2);

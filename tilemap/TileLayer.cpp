@@ -37,6 +37,7 @@ void readData(TileLayer& layer, const platform::XmlElement& data) {
   std::string layerName = platform::toDisplayText(layer.field("name"));
 
   if (!enc || encoding == "xml") {
+    layer.tiles.reserve(layer.tiles.size() + std::min(cap, data.children.size()));
     for (const auto& cell : data.children) {
       if (layer.tiles.size() >= cap) {
         ctx.note("layer " + layerName + ": more cells than it can hold, rest dropped");
@@ -55,6 +56,7 @@ void readData(TileLayer& layer, const platform::XmlElement& data) {
   auto cells = decodeCells(encoding, comp ? std::string_view(*comp) : std::string_view(), data.text, cap);
   if (cells.damaged) ctx.note("layer " + layerName + ": data damaged or larger than the layer, cells kept: " +
                               std::to_string(cells.gids.size()));
+  layer.tiles.reserve(layer.tiles.size() + cells.gids.size());
   for (double gid : cells.gids) {
     int position = static_cast<int>(layer.tiles.size()) + 1;
     layer.tiles.emplace_back(layer, gid, position);
@@ -87,11 +89,14 @@ std::vector<Tile*> TileLayer::getTilesWithProperty(std::string_view name) {
   return out;
 }
 
-void TileLayer::enterInGrid(Tile& tile, int column, int row) { tileGrid_[gridKey(column, row)] = &tile; }
+void TileLayer::enterInGrid(Tile& tile, int column, int row) {
+  if (tile.index >= 1) tileGrid_[gridKey(column, row)] = static_cast<size_t>(tile.index - 1);
+}
 
 Tile* TileLayer::gridAt(int column, int row) const {
   auto it = tileGrid_.find(gridKey(column, row));
-  return it == tileGrid_.end() ? nullptr : it->second;
+  if (it == tileGrid_.end() || it->second >= tiles.size()) return nullptr;
+  return const_cast<Tile*>(&tiles[it->second]);
 }
 
 Tile* TileLayer::getTileAt(Tile::GridPosition cell, bool searchList) {

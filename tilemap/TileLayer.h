@@ -5,7 +5,6 @@
 
 #include "tilemap/Tile.h"
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -66,9 +65,9 @@ class TileLayer : public Element {
   void update() {}
 
   Map* map = nullptr;
-  // One tile per cell; tiles[i] has index i + 1. A deque keeps tiles in place
-  // when tiles are appended, so the grid's pointers stay valid.
-  std::deque<Tile> tiles;
+  // One tile per cell; tiles[i] has index i + 1. Tile pointers stay valid
+  // until createTile appends a tile or the layer is destroyed.
+  std::vector<Tile> tiles;
   // Positions (from 1) of the cells whose gid is above 0; CSV and Base64 data only.
   std::vector<int> nonBlankTileIndexes;
   std::shared_ptr<platform::Group> group;
@@ -80,7 +79,8 @@ class TileLayer : public Element {
 
  private:
   static int64_t gridKey(int column, int row) { return (static_cast<int64_t>(column) << 32) ^ static_cast<uint32_t>(row); }
-  std::unordered_map<int64_t, Tile*> tileGrid_;
+  // Grid cell to list position (from 0).
+  std::unordered_map<int64_t, size_t> tileGrid_;
   std::optional<platform::Point> dragOffset_;
   friend class Tile;
 };
