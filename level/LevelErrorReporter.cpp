@@ -20,11 +20,11 @@ bool LevelErrorReporter::errorOut(const std::string& type, const platform::Value
   std::fprintf(stderr, "%s\n", line.c_str());
   if (def_.trace) def_.trace(line);
 
-  if (def_.setFlag) {
-    def_.setFlag(kReplayCountFlag, platform::Value());
-    def_.setFlag(kLevelErrorTypeFlag, platform::Value(type));
-    def_.setFlag(kLevelErrorParamAFlag, a);
-    def_.setFlag(kLevelErrorParamBFlag, b);
+  if (def_.flags) {
+    def_.flags->set(kReplayCountFlag, platform::Value());
+    def_.flags->set(kLevelErrorTypeFlag, platform::Value(type));
+    def_.flags->set(kLevelErrorParamAFlag, a);
+    def_.flags->set(kLevelErrorParamBFlag, b);
   }
   if (def_.stopLevel) def_.stopLevel();
   if (def_.runtime && def_.goToLevelError) {

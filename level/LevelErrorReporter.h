@@ -8,7 +8,7 @@
 // fresh reporter, with nothing reported):
 //
 //   errors = LevelErrorReporter({
-//       .setFlag = [&](const std::string& k, const Value& v) { ...the shell's setFlag(k, v)... },
+//       .flags = &services.flags(),
 //       .stopLevel = [&] { gamePhase = -1; stopPhysicsEngine(); onExit(); },
 //       .goToLevelError = [&] { goToLevelError(); },
 //       .runtime = &engine.runtime(),
@@ -21,6 +21,7 @@
 #include <functional>
 #include <string>
 
+#include "app/Flags.h"
 #include "platform/codec/Value.h"
 #include "platform/runtime/Runtime.h"
 
@@ -35,8 +36,9 @@ inline constexpr const char* kReplayCountFlag = "replayCount";
 inline constexpr platform::TimeMs kLevelErrorDelayMs = 500;
 
 struct LevelErrorReporterDef {
-  // Writes a flag; a null value clears it. Required.
-  std::function<void(const std::string& key, const platform::Value& value)> setFlag{};
+  // The running game's flags (the hand-over to the level-error screen).
+  // Required.
+  Flags* flags = nullptr;
   // Stops play: phase -1, physics paused, contact listeners removed, sustained
   // loops stopped, touch/frame/application listeners removed. Called once, on
   // the first report, after the flags are set.

@@ -1,8 +1,9 @@
 #include "level/LevelErrorScene.h"
 
 #include <cstdio>
-#include <utility>
+#include <memory>
 
+#include "app/GameServices.h"
 #include "level/LevelErrorReporter.h"
 #include "level/LevelErrors.h"
 
@@ -26,21 +27,16 @@ std::shared_ptr<platform::TextObject> pageLine(const std::string& text, double x
 
 }  // namespace
 
-LevelErrorScene::LevelErrorScene(platform::Engine& engine, FlagAccess flags)
-    : engine_(engine), flags_(std::move(flags)) {}
+LevelErrorScene::LevelErrorScene(platform::Engine& engine, Flags& flags) : engine_(engine), flags_(flags) {}
 
 void LevelErrorScene::willEnter() {
   leaving_ = false;
-  auto read = [this](const char* key) { return flags_.get ? flags_.get(key) : Value(); };
-  const Value type = read(kLevelErrorTypeFlag);
-  errorParamA_ = read(kLevelErrorParamAFlag);
-  errorParamB_ = read(kLevelErrorParamBFlag);
+  const Value type = flags_.get(kLevelErrorTypeFlag);
+  errorParamA_ = flags_.get(kLevelErrorParamAFlag);
+  errorParamB_ = flags_.get(kLevelErrorParamBFlag);
   // A type that is not a text still names itself on the page.
   errorType_ = parameterText(type);
-  if (flags_.set) {
-    for (const char* key : {kLevelErrorTypeFlag, kLevelErrorParamAFlag, kLevelErrorParamBFlag})
-      flags_.set(key, Value());
-  }
+  for (const char* key : {kLevelErrorTypeFlag, kLevelErrorParamAFlag, kLevelErrorParamBFlag}) flags_.set(key, Value());
   const std::string message = levelErrorMessage(errorType_, errorParamA_, errorParamB_);
   std::fprintf(stderr, "levelError: %s\n", message.c_str());
 
@@ -80,8 +76,7 @@ void LevelErrorScene::willEnter() {
 bool LevelErrorScene::onTouch(const platform::TouchEvent&) {
   if (leaving_) return true;
   leaving_ = true;
-  const Value world = flags_.get ? flags_.get("currentWorld") : Value();
-  const auto n = platform::asNumber(world);
+  const auto n = platform::asNumber(flags_.get("currentWorld"));
   const bool community = n && *n == 0;
   engine_.scenes().gotoScene(community ? "communitymenu" : "levelmenu", "crossFade");
   return true;
@@ -103,5 +98,11 @@ void LevelErrorScene::removePage() {
 void LevelErrorScene::exit() { removePage(); }
 
 void LevelErrorScene::destroy() { removePage(); }
+
+void registerLevelErrorScene(platform::Engine& engine, GameServices& services) {
+  engine.scenes().registerScene(kLevelErrorSceneName, [&engine, &services] {
+    return std::make_unique<LevelErrorScene>(engine, services.flags());
+  });
+}
 
 }  // namespace glorp::level

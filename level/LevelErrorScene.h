@@ -4,29 +4,26 @@
 // level select (or the community browser for a community level) on a tap.
 // No enter handler and no analytics event.
 
-#include <functional>
 #include <string>
 
+#include "app/Flags.h"
 #include "platform/codec/Value.h"
 #include "platform/display/Display.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/SceneManager.h"
 
+namespace glorp {
+class GameServices;
+}
+
 namespace glorp::level {
 
 inline constexpr const char* kLevelErrorSceneName = "levelError";
 
-// The flags as this screen uses them: read one (null when absent), write one
-// (null clears it).
-struct FlagAccess {
-  std::function<platform::Value(const std::string& key)> get{};
-  std::function<void(const std::string& key, const platform::Value& value)> set{};
-};
-
 class LevelErrorScene : public platform::Scene {
  public:
-  // engine outlives the scene; flags must be set.
-  LevelErrorScene(platform::Engine& engine, FlagAccess flags);
+  // Both must outlive the scene.
+  LevelErrorScene(platform::Engine& engine, Flags& flags);
 
   // Before it shows: reads the three hand-over flags, clears them and builds
   // the page (background, message, "Tap to continue.").
@@ -51,7 +48,7 @@ class LevelErrorScene : public platform::Scene {
   void removePage();
 
   platform::Engine& engine_;
-  FlagAccess flags_;
+  Flags& flags_;
   std::string errorType_;
   platform::Value errorParamA_, errorParamB_;
   platform::Ref<platform::RectShape> pageBackground_;
@@ -59,5 +56,9 @@ class LevelErrorScene : public platform::Scene {
   platform::Ref<platform::TextObject> pageContinueText_;
   bool leaving_ = false;
 };
+
+// Registers "levelError" with the engine's scene manager, on the services'
+// flags. Both must outlive the scene manager's scenes.
+void registerLevelErrorScene(platform::Engine& engine, GameServices& services);
 
 }  // namespace glorp::level

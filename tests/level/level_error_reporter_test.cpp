@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,24 +14,21 @@ namespace {
 // A level visit as the reporter sees it: flags, a stop hook, the exit.
 struct Visit {
   platform::Runtime rt;
-  std::map<std::string, Value> flags{{"replayCount", Value(2)}, {"currentWorld", Value(3)}};
+  glorp::Flags flags;
   std::vector<std::string> log;
   LevelErrorReporter errors{{
-      .setFlag =
-          [this](const std::string& k, const Value& v) {
-            if (v.is_null()) flags.erase(k);
-            else flags[k] = v;
-          },
+      .flags = &flags,
       .stopLevel = [this] { log.push_back("stop"); },
       .goToLevelError = [this] { log.push_back("goToLevelError"); },
       .runtime = &rt,
       .owner = 7,
       .trace = [this](const std::string& line) { log.push_back(line); },
   }};
-  Value flag(const std::string& k) const {
-    auto it = flags.find(k);
-    return it == flags.end() ? Value() : it->second;
+  Visit() {
+    flags.set("replayCount", Value(2));
+    flags.set("currentWorld", Value(3));
   }
+  Value flag(const std::string& k) const { return flags.get(k); }
 };
 
 }  // namespace
@@ -45,8 +41,8 @@ TEST(ErrorOut, FirstReportHandsOverStopsAndLeavesAfterHalfASecond) {
   EXPECT_EQ(v.errors.reportedType(), "bad_textColor");
   EXPECT_EQ(v.flag("level_error_type"), Value("bad_textColor"));
   EXPECT_EQ(v.flag("level_error_param_a"), Value("red"));
-  EXPECT_EQ(v.flags.count("level_error_param_b"), 0u) << "an absent parameter clears its flag";
-  EXPECT_EQ(v.flags.count("replayCount"), 0u);
+  EXPECT_TRUE(v.flag("level_error_param_b").is_null()) << "an absent parameter clears its flag";
+  EXPECT_TRUE(v.flag("replayCount").is_null());
   EXPECT_EQ(v.flag("currentWorld"), Value(3));
   EXPECT_EQ(v.log, (std::vector<std::string>{"level error bad_textColor a=red", "stop"}));
 
@@ -59,7 +55,7 @@ TEST(ErrorOut, FirstReportHandsOverStopsAndLeavesAfterHalfASecond) {
 TEST(ErrorOut, OnlyTheFirstReportOfAVisitCounts) {
   Visit v;
   v.errors.errorOut("Orb_bad_spriteFile", Value("100x200"), Value("rock"));
-  v.flags["replayCount"] = Value(1);  // set again by someone else: a second report must not touch it
+  v.flags.set("replayCount", Value(1));  // set again by someone else: a second report must not touch it
   EXPECT_FALSE(v.errors.errorOut("bad_textColor", Value("red")));
   EXPECT_FALSE(v.errors.errorOut("bad_spriteFile", Value("GLORP_SKULL")));
   EXPECT_EQ(v.flag("level_error_type"), Value("Orb_bad_spriteFile"));

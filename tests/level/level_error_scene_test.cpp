@@ -1,11 +1,13 @@
 #include "level/LevelErrorScene.h"
 
+#include "app/Flags.h"
+#include "app/GameServices.h"
 #include "level/LevelErrors.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -16,36 +18,38 @@ namespace {
 
 struct Blank : Scene {};
 
-// A headless engine with the level-error screen, the two scenes it leads to,
-// and flags in a plain table.
+// A headless engine with the game's services (whose flags getFlag and
+// setFlag reach), the level-error screen as the game registers it, and the
+// two scenes it leads to.
 struct ErrorScreen {
+  std::filesystem::path docs;
   std::unique_ptr<Engine> engine;
-  std::map<std::string, Value> flags;
+  std::unique_ptr<glorp::GameServices> services;
 
   explicit ErrorScreen(int windowWidth = 960, int windowHeight = 640, std::string model = "Desktop") {
+    char tmpl[] = "/tmp/glorp-level-error-XXXXXX";
+    if (char* d = mkdtemp(tmpl)) docs = d;
     EngineOptions opts;
     opts.windowWidth = windowWidth;
     opts.windowHeight = windowHeight;
+    opts.documentsDir = docs;
     if (const char* assets = std::getenv("GLORP_ASSETS")) opts.resourceRoot = assets;
     engine = std::make_unique<Engine>(opts);
     engine->system().info().model = std::move(model);
-    glorp::level::FlagAccess access{
-        .get = [this](const std::string& k) {
-          auto it = flags.find(k);
-          return it == flags.end() ? Value() : it->second;
-        },
-        .set =
-            [this](const std::string& k, const Value& v) {
-              if (v.is_null()) flags.erase(k);
-              else flags[k] = v;
-            },
-    };
-    engine->scenes().registerScene("levelError", [this, access] {
-      return std::make_unique<LevelErrorScene>(*engine, access);
-    });
+    services = std::make_unique<glorp::GameServices>(*engine);
+    glorp::level::registerLevelErrorScene(*engine, *services);
     for (const char* name : {"levelmenu", "communitymenu"})
       engine->scenes().registerScene(name, [] { return std::make_unique<Blank>(); });
   }
+  ~ErrorScreen() {
+    engine->scenes().removeAll();
+    services.reset();
+    engine.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(docs, ec);
+  }
+  ErrorScreen(const ErrorScreen&) = delete;
+  ErrorScreen& operator=(const ErrorScreen&) = delete;
 
   LevelErrorScene* open() {
     engine->scenes().gotoScene("levelError");
@@ -83,17 +87,19 @@ void expectTopLeft(const DisplayObject& o, double x, double y) {
 
 TEST(LevelErrorScreen, ShowsTheReportedMessageAndClearsTheFlags) {
   ErrorScreen s;
-  s.flags = {{"level_error_type", Value("PolygonPoint_needs_numeric_pointNumber")},
-             {"level_error_param_a", Value("64:96")},
-             {"level_error_param_b", Value("two")},
-             {"currentWorld", Value(2)}};
+  glorp::setFlag("level_error_type", Value("PolygonPoint_needs_numeric_pointNumber"));
+  glorp::setFlag("level_error_param_a", Value("64:96"));
+  glorp::setFlag("level_error_param_b", Value("two"));
+  glorp::setFlag("currentWorld", Value(2));
   LevelErrorScene* scene = s.open();
   ASSERT_NE(scene, nullptr);
 
-  EXPECT_EQ(s.flags.count("level_error_type"), 0u);
-  EXPECT_EQ(s.flags.count("level_error_param_a"), 0u);
-  EXPECT_EQ(s.flags.count("level_error_param_b"), 0u);
-  EXPECT_EQ(s.flags.at("currentWorld"), Value(2));
+  EXPECT_TRUE(glorp::getFlag("level_error_type").is_null());
+  EXPECT_TRUE(glorp::getFlag("level_error_param_a").is_null());
+  EXPECT_TRUE(glorp::getFlag("level_error_param_b").is_null());
+  EXPECT_EQ(glorp::getFlag("currentWorld"), Value(2));
+  EXPECT_EQ(scene->errorParamA(), Value("64:96"));
+  EXPECT_EQ(scene->errorParamB(), Value("two"));
   EXPECT_EQ(scene->errorType(), "PolygonPoint_needs_numeric_pointNumber");
 
   auto all = texts(*scene);
@@ -122,8 +128,8 @@ TEST(LevelErrorScreen, ShowsTheReportedMessageAndClearsTheFlags) {
 
 TEST(LevelErrorScreen, MissingLevelFileShowsTheGeneralTextWithTheFileName) {
   ErrorScreen s;
-  s.flags = {{"level_error_type", Value(glorp::level::kBadLevelFile)},
-             {"level_error_param_a", Value("com.glorp.toss.W0L77.tmx")}};
+  glorp::setFlag("level_error_type", Value(glorp::level::kBadLevelFile));
+  glorp::setFlag("level_error_param_a", Value("com.glorp.toss.W0L77.tmx"));
   LevelErrorScene* scene = s.open();
   ASSERT_NE(scene, nullptr);
   ASSERT_TRUE(scene->pageText());
@@ -140,9 +146,9 @@ TEST(LevelErrorScreen, NoReportAndOddValuesStillMakeAPage) {
   EXPECT_EQ(scene->pageText()->text(), "Could not load level due to unknown error type ");
 
   // A type and parameters that are no texts: shown as JSON.
-  s.flags = {{"level_error_type", Value::array({1})},
-             {"level_error_param_a", Value::object({{"x", 1}})},
-             {"level_error_param_b", Value(true)}};
+  glorp::setFlag("level_error_type", Value::array({1}));
+  glorp::setFlag("level_error_param_a", Value::object({{"x", 1}}));
+  glorp::setFlag("level_error_param_b", Value(true));
   s.tap(480, 320);
   s.settle();
   scene = s.open();
@@ -194,8 +200,8 @@ TEST(LevelErrorScreen, ATapGoesBackToWhereTheLevelCameFrom) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.world.dump() + " -> " + c.scene);
     ErrorScreen s;
-    if (!c.world.is_null()) s.flags["currentWorld"] = c.world;
-    s.flags["level_error_type"] = Value("no_physics_layer");
+    glorp::setFlag("currentWorld", c.world);
+    glorp::setFlag("level_error_type", Value("no_physics_layer"));
     ASSERT_NE(s.open(), nullptr);
     std::vector<std::string> asked;
     s.engine->scenes().onRequest = [&](const std::string& name, const std::string& effect) {
