@@ -32,6 +32,7 @@ GameServices::GameServices(platform::Engine& engine, GameServicesDef def)
         std::string name = sounds_ ? sounds_->nameOfFile(call.path) : std::string();
         engine_.trace("sound " + (name.empty() ? call.name : name));
       };
+      recording_ = recording.get();
       audio_ = std::move(recording);
     }
   }

@@ -21,7 +21,8 @@
 
 namespace platform {
 class Engine;
-}
+class RecordingAudio;
+}  // namespace platform
 
 namespace glorp {
 
@@ -53,6 +54,9 @@ class GameServices {
   Flags& flags() { return flags_; }
   SoundBank& sounds() { return *sounds_; }
   platform::Audio& audio() { return *audio_; }
+  // The recording backend these services made (headless, or no sound
+  // device), whose plays are traced; null for the device or an injected one.
+  platform::RecordingAudio* recordingAudio() { return recording_; }
   platform::GameNetwork& gameNetwork() { return *network_; }
   AchievementSync& achievements() { return *achievements_; }
   platform::Analytics& analytics() { return analytics_; }
@@ -78,6 +82,7 @@ class GameServices {
   std::unique_ptr<SettingsStore> settings_;
   Flags flags_;
   std::unique_ptr<platform::Audio> audio_;
+  platform::RecordingAudio* recording_ = nullptr;
   std::unique_ptr<SoundBank> sounds_;
   std::unique_ptr<platform::GameNetwork> network_;
   std::unique_ptr<AchievementSync> achievements_;
