@@ -20,12 +20,17 @@ std::unique_ptr<GameServices>& runningServices() {
   return services;
 }
 
+// Every scene of the game, by name.
+void registerGameScenes(platform::Engine& engine, GameServices& services) {
+  screens::registerScreens(engine, services);
+}
+
 }  // namespace
 
 GameHooks gameHooks() {
   GameHooks h;
   h.setUpServices = [](platform::Engine& e) {
-    runningServices() = startUp(e, {.registerScenes = screens::registerScreens});
+    runningServices() = startUp(e, {.registerScenes = registerGameScenes});
   };
   h.begin = [](platform::Engine& e, const std::string& scene) { beginGame(e, scene); };
   h.putSetting = [](const std::string& key, const nlohmann::json& value) {
