@@ -99,11 +99,15 @@ void SceneManager::change(const Request& r) {
 
 void SceneManager::finish(Scene* oldScene, Scene* newScene) {
   transitioning_ = false;
+  // enter() may remove other scenes (the old one included): find it again
+  // by name afterwards.
+  std::string oldName = oldScene ? oldScene->sceneName() : std::string();
   if (newScene) {
     newScene->view_->setAlpha(1);
     if (onEnter) onEnter(newScene->sceneName());
     newScene->enter();
   }
+  oldScene = oldName.empty() ? nullptr : find(oldName);
   if (oldScene && oldScene != current_) {
     oldScene->view_->setVisible(false);
     oldScene->view_->setAlpha(1);

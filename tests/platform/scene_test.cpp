@@ -96,3 +96,21 @@ TEST(Scenes, RemovingASceneCancelsItsTimers) {
   f.rt.advanceWithFrames(2000);
   EXPECT_FALSE(fired);
 }
+
+TEST(Scenes, EnterMayRemoveTheSceneBeingLeft) {
+  struct Remover : Scene {
+    SceneManager* mgr;
+    explicit Remover(SceneManager* m) : mgr(m) {}
+    void enter() override { mgr->removeAll(); }
+  };
+  for (const char* effect : {"", "crossFade"}) {
+    Fixture f;
+    f.scenes.registerScene("remover", [&f] { return std::make_unique<Remover>(&f.scenes); });
+    f.scenes.gotoScene("a");
+    f.rt.runFrame();
+    f.scenes.gotoScene("remover", effect, 100);
+    f.rt.advanceWithFrames(300);
+    EXPECT_EQ(f.scenes.currentName(), "remover");
+    EXPECT_EQ(f.scenes.find("a"), nullptr) << effect;
+  }
+}
