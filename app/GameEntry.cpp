@@ -7,6 +7,7 @@
 #include "app/GameServices.h"
 #include "app/Settings.h"
 #include "app/StartUp.h"
+#include "level/LevelErrorScene.h"
 #include "screens/Screens.h"
 #include "tools/script_player/GameHooks.h"
 
@@ -23,6 +24,7 @@ std::unique_ptr<GameServices>& runningServices() {
 // Every scene of the game, by name.
 void registerGameScenes(platform::Engine& engine, GameServices& services) {
   screens::registerScreens(engine, services);
+  level::registerLevelErrorScene(engine, services);
 }
 
 }  // namespace
