@@ -20,7 +20,7 @@ constexpr double kRingStep = 22;
 constexpr int kParticlesPerRing = 32;
 constexpr double kFireImpulse = 50000;
 constexpr double kStrongFireImpulse = 100000;
-constexpr double kPopGrowth = 0.07;
+constexpr double kPopGrowthPercent = 7;
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180; }
 }  // namespace
@@ -111,7 +111,11 @@ std::optional<double> fadeStep(double alpha, double rate) {
   return std::nullopt;
 }
 
-double popImageGrowth(double width, double height) { return std::ceil(kPopGrowth * std::max(width, height)); }
+double popImageGrowth(double width, double height) {
+  // 7 x side / 100 rather than 0.07 x side: 0.07 is not exact in binary and
+  // would make a 100 px image grow 8 px a frame.
+  return std::ceil(kPopGrowthPercent * std::max(width, height) / 100);
+}
 
 bool popImageSwapsSize(std::string_view flipRotate) {
   return flipRotate == "left" || flipRotate == "leftFlip" || flipRotate == "right" || flipRotate == "rightFlip";
