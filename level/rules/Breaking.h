@@ -130,11 +130,7 @@ PreCollisionDecision decidePreCollision(const ContactBody& first, const ContactB
 struct PostCollisionOutcome {
   ContactAction action = ContactAction::None;
   HitResult hit{};              // for Hit
-  Vec2 creatureVelocity{};      // for SlowCreature: the creature's new velocity
-  friend bool operator==(const PostCollisionOutcome& a, const PostCollisionOutcome& b) {
-    return a.action == b.action && a.hit.hitPoints == b.hit.hitPoints && a.hit.broke == b.hit.broke &&
-           a.hit.crossedHalf == b.hit.crossedHalf && a.creatureVelocity == b.creatureVelocity;
-  }
+  Vec2 creatureVelocity{};  // for SlowCreature: the creature's new velocity
 };
 // The post-collision handler's decision, for the first and then the second
 // body as the subject. Nothing happens unless the force is above 1 or the
