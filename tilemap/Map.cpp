@@ -271,28 +271,7 @@ std::shared_ptr<platform::Group> Map::create() {
   pixelwidth = numberField("width").value_or(0) * tileWidth();
   pixelheight = numberField("height").value_or(0) * tileHeight();
 
-  double ox = ownedContext_.stage ? ownedContext_.stage->screenOriginX() : 0, oy = ownedContext_.stage ? ownedContext_.stage->screenOriginY() : 0;
-  if (isOrthogonal()) {
-    bounds = ClampBounds{ox, oy, pixelwidth + ox, pixelheight + oy, {ox, oy}};
-  } else if (!tileLayers.empty()) {
-    // From the corner tiles of the first tile layer: first, row end, last-row start.
-    TileLayer& first = *tileLayers.front();
-    double w = first.numberField("width").value_or(0);
-    size_t width = w >= 1 ? static_cast<size_t>(w) : 0;
-    auto spriteOf = [&](size_t entry) -> platform::DisplayObject* {
-      Tile* t = first.tileAtEntry(static_cast<int>(entry));
-      return t ? t->sprite().get() : nullptr;
-    };
-    auto* firstTile = spriteOf(1);
-    auto* rowEnd = width ? spriteOf(width) : nullptr;
-    auto* lastRowStart = width && first.tiles.size() >= width ? spriteOf(first.tiles.size() - width + 1) : nullptr;
-    if (firstTile && rowEnd && lastRowStart) {
-      double rw = displayWidth(*rowEnd), rh = displayHeight(*rowEnd), lw = displayWidth(*lastRowStart);
-      bounds = ClampBounds{rowEnd->x() + rw / 2, firstTile->y() - rh / 2, (rowEnd->x() - lastRowStart->x()) / 2 + lw / 2,
-                           pixelheight + rh / 2, {ox, oy}};
-    }
-  }
-  unscaledBounds = bounds;
+  view_.makeBounds();
   visualCreated = true;
   for (const auto& l : tileLayers) l->show();
   if (ownedContext_.debug) std::cerr << "Zarn-Coconut: Map Created - " << filename << "\n";
@@ -332,11 +311,33 @@ void Map::toggleDebugImagesVisibility() {
 
 void Map::destroy() {
   if (!world) return;
+  view_.cancelTransitions();
   for (const auto& l : tileLayers) l->destroy();
   for (const auto& l : objectLayers) l->destroy();
   for (const auto& s : tileSets) s->destroy();
   world->removeSelf();
   world.reset();
+  bodyOwners_.clear();
+}
+
+BodyOwner Map::bodyOwner(const platform::DisplayObject& carrier) const {
+  auto it = bodyOwners_.find(&carrier);
+  if (it == bodyOwners_.end()) return {};
+  auto live = it->second.carrier.lock();
+  if (live.get() != &carrier || live->isRemoved()) return {};
+  const OwnerEntry& e = it->second;
+  if (e.object) return {e.object, nullptr, &e.object->bodyFields};
+  Tile* tile = e.layer ? e.layer->tileAtEntry(e.tileIndex) : nullptr;
+  if (!tile || tile->sprite().get() != &carrier) return {};
+  return {nullptr, tile, &std::as_const(*tile).spriteFields()};
+}
+
+void Map::setBodyOwner(platform::DisplayObject& carrier, Object& object) {
+  bodyOwners_[&carrier] = OwnerEntry{carrier.weak_from_this(), &object, nullptr, 0};
+}
+
+void Map::setBodyOwner(platform::DisplayObject& carrier, Tile& tile) {
+  bodyOwners_[&carrier] = OwnerEntry{carrier.weak_from_this(), nullptr, tile.layer, tile.index};
 }
 
 }  // namespace tilemap

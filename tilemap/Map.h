@@ -5,6 +5,7 @@
 // so a Map stays where it was made (held by unique_ptr, never copied or moved).
 
 #include "tilemap/LoadContext.h"
+#include "tilemap/MapView.h"
 #include "tilemap/ObjectLayer.h"
 #include "tilemap/TileLayer.h"
 #include "tilemap/TileSet.h"
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,9 +44,13 @@ struct PhysicsHooks {
   std::function<void(Tile&)> buildTile;
 };
 
-struct ClampBounds {
-  double x = 0, y = 0, width = 0, height = 0;
-  platform::Point offset;
+// What a body carrier made by the physics build stands for: an object or a
+// tile, and the fields copied onto the carrier. All null for any other
+// display object. Valid until the map changes.
+struct BodyOwner {
+  Object* object = nullptr;
+  Tile* tile = nullptr;
+  const Value* fields = nullptr;
 };
 
 namespace detail {
@@ -126,6 +132,15 @@ class Map : private detail::ContextHolder, public Element {
   // Makes world when missing.
   platform::Group& ensureWorld();
 
+  // The camera: position, drag, zoom, focus, slides and fades.
+  MapView& view() { return view_; }
+  const MapView& view() const { return view_; }
+
+  // The owner of a body carrier (set by the physics build).
+  BodyOwner bodyOwner(const platform::DisplayObject& carrier) const;
+  void setBodyOwner(platform::DisplayObject& carrier, Object& object);
+  void setBodyOwner(platform::DisplayObject& carrier, Tile& tile);
+
   bool isOrthogonal() const;
   // The raw header height in cells (the isometric conversion uses it).
   double headerHeightCells() const;
@@ -152,6 +167,16 @@ class Map : private detail::ContextHolder, public Element {
   bool physicalCreated = false;
   std::optional<ClampBounds> bounds, unscaledBounds;
   PhysicsHooks physics;
+
+ private:
+  struct OwnerEntry {
+    std::weak_ptr<platform::DisplayObject> carrier;
+    Object* object = nullptr;
+    TileLayer* layer = nullptr;
+    int tileIndex = 0;
+  };
+  std::unordered_map<const platform::DisplayObject*, OwnerEntry> bodyOwners_;
+  MapView view_{*this};
 };
 
 }  // namespace tilemap

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 struct XmlElement;
@@ -64,6 +65,11 @@ class Object : public Element {
   std::shared_ptr<platform::DisplayObject> body;
   // Fields copied onto the sprite that the display object has no member for.
   Value spriteFields = Value::object();
+  // Fields copied onto the body carrier by the physics build (every property
+  // but the body parameters, then the object's type and name).
+  Value bodyFields = Value::object();
+  // The objects whose positions give the outline of a named-points body.
+  std::vector<Object*> shapeObjects;
 
  private:
   std::optional<platform::Point> dragOffset_;

@@ -7,6 +7,7 @@
 #include "platform/codec/XmlElement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace tilemap {
@@ -139,6 +140,16 @@ void ObjectLayer::show() {
 void ObjectLayer::hide() {
   for (const auto& o : objects) o->hide();
   if (group) group->setVisible(false);
+}
+
+void ObjectLayer::setPosition(double x, double y, bool direct) {
+  if (!group) return;
+  if (direct) {
+    group->setPosition(x, y);
+    return;
+  }
+  group->setPosition(std::floor(x * numberField("parallaxFactorX").value_or(1)),
+                     std::floor(y * numberField("parallaxFactorY").value_or(1)));
 }
 
 void ObjectLayer::move(double dx, double dy) {

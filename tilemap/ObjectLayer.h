@@ -35,6 +35,9 @@ class ObjectLayer : public Element {
   void show();
   void hide();
   platform::Group* getVisual() const { return group.get(); }
+  // Places the group at (x, y) times the layer's parallaxFactorX and
+  // parallaxFactorY (default 1), floored; direct: at (x, y) as given.
+  void setPosition(double x, double y, bool direct = false);
   void move(double dx, double dy);
   void drag(const platform::TouchEvent& event);
   void setRotation(double degrees);

@@ -77,6 +77,7 @@ Tile::State& Tile::state() {
 
 const std::shared_ptr<platform::DisplayObject>& Tile::sprite() const { return state_ ? state_->sprite : kNoSprite; }
 const Value& Tile::spriteFields() const { return state_ ? state_->spriteFields : kNoFields; }
+Value& Tile::spriteFields() { return state().spriteFields; }
 
 void Tile::create(int listIndex) {
   index = listIndex;

@@ -74,6 +74,7 @@ class Tile : public Element {
   // Fields copied onto the sprite that the display object has no member for
   // (noPanIfMoving, onPreviewOnly, HasBody as decoded, xOrigin ...).
   const Value& spriteFields() const;
+  Value& spriteFields();
 
  private:
   struct State {

@@ -250,6 +250,16 @@ platform::DisplayObject* TileLayer::addObject(std::shared_ptr<platform::DisplayO
   return object.get();
 }
 
+void TileLayer::setPosition(double x, double y, bool direct) {
+  if (!group) return;
+  if (direct) {
+    group->setPosition(x, y);
+    return;
+  }
+  group->setPosition(std::floor(x * numberField("parallaxFactorX").value_or(1)),
+                     std::floor(y * numberField("parallaxFactorY").value_or(1)));
+}
+
 void TileLayer::move(double dx, double dy) {
   if (group) moveByRule(*group, dx, dy);
 }

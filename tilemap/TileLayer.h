@@ -58,6 +58,9 @@ class TileLayer : public Element {
   Tile* createAndBuildTileAt(double gid, Tile::GridPosition cell, platform::Point offset = {});
   Tile* createAndBuildTileAt(double gid, platform::Point mapPosition);
   platform::DisplayObject* addObject(std::shared_ptr<platform::DisplayObject> object);
+  // Places the group at (x, y) times the layer's parallaxFactorX and
+  // parallaxFactorY (default 1), floored; direct: at (x, y) as given.
+  void setPosition(double x, double y, bool direct = false);
   void move(double dx, double dy);
   void drag(const platform::TouchEvent& event);
   void setRotation(double degrees);

@@ -1,5 +1,7 @@
 #include "tilemap/Zarn.h"
 
+#include "tilemap/PhysicsBuild.h"
+
 #include "platform/codec/XmlElement.h"
 #include "platform/system/Paths.h"
 #include "platform/system/System.h"
@@ -9,7 +11,9 @@
 
 namespace tilemap {
 
-Zarn::Zarn(ZarnSetup setup) : setup_(std::move(setup)) {}
+Zarn::Zarn(ZarnSetup setup) : setup_(std::move(setup)) {
+  if (setup_.physics) physics_ = makePhysicsHooks(*setup_.physics);
+}
 
 namespace {
 
@@ -104,6 +108,23 @@ std::shared_ptr<platform::Group> Zarn::createTileLayer(Map& map, const Value& ke
   TileLayer* layer = map.getTileLayer(key);
   if (!layer) return nullptr;
   return layer->create();
+}
+
+std::unique_ptr<Map> Zarn::reload(Map& old, std::string* error) {
+  bool displayed = old.visualCreated, built = old.physicalCreated;
+  auto objectListeners = old.objectListeners;
+  auto propertyListeners = old.propertyListeners;
+  CustomMapOptions options{old.tilesetBaseDirectory, old.tilesetRootDirectory};
+  old.destroy();
+  auto map = loadCustomMap(old.filename, old.baseDirectory, options, error);
+  if (!map) return nullptr;
+  for (auto& [type, list] : objectListeners)
+    for (auto& l : list) map->addObjectListener(type, l);
+  for (auto& [name, list] : propertyListeners)
+    for (auto& l : list) map->addPropertyListener(name, l);
+  if (displayed) createVisual(*map);
+  if (built) buildPhysical(*map);
+  return map;
 }
 
 void Zarn::createObjectLayer(Map& map, const Value& key) {

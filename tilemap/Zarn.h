@@ -11,16 +11,23 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class PhysicsWorld;
+}
+
 namespace tilemap {
 
-// The platform services a loader uses. random, runtime and stage may be null
-// (seed texts then stay texts; animated tiles start at time 0; the screen
-// origin is taken as 0, 0).
+// The platform services a loader uses. random, runtime, stage and physics may
+// be null (seed texts then stay texts; animated tiles start at time 0, slides
+// and fades of the map view complete at once; the screen origin is taken as
+// 0, 0; buildPhysical makes no world settings and no body). Each must outlive
+// the loader and every map it loads.
 struct ZarnSetup {
   const platform::System* system = nullptr;
   platform::Random* random = nullptr;
   platform::Runtime* runtime = nullptr;
   platform::Stage* stage = nullptr;
+  platform::PhysicsWorld* physics = nullptr;
   LoadLimits limits = {};
 };
 
@@ -49,6 +56,11 @@ class Zarn {
                                        const std::filesystem::path& baseDirectory, const CustomMapOptions* options,
                                        std::string* error = nullptr);
 
+  // Reads map's file again into a new map in the states map had reached
+  // (displayed, built) with its listeners; map is destroyed first. The
+  // tile-set directory options are kept. Null when the file cannot be read.
+  std::unique_ptr<Map> reload(Map& map, std::string* error = nullptr);
+
   // Makes the map's display (world group, layer groups, sprites), calls the
   // object and property listeners, and answers the world group.
   std::shared_ptr<platform::Group> createVisual(Map& map);
@@ -58,7 +70,8 @@ class Zarn {
   std::shared_ptr<platform::Group> createTileLayer(Map& map, const Value& key);
   void createObjectLayer(Map& map, const Value& key);
 
-  // Hooks given to every map loaded afterwards.
+  // Hooks given to every map loaded afterwards (replacing those that
+  // ZarnSetup::physics installed).
   void setPhysicsHooks(PhysicsHooks hooks) { physics_ = std::move(hooks); }
 
   void enableDebugMode() { debug_ = true; }
