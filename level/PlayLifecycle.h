@@ -18,6 +18,11 @@ namespace glorp::level {
 
 struct LevelScene;
 
+// The last step of a successful build: registers the six play handlers
+// (collision, pre-collision, post-collision, touch, frame, application
+// events), in this order, on the record's engine.
+void registerPlayHandlers(LevelScene& level);
+
 // The enter handler: starts the opening camera tour when the build asked
 // for it, removes every other scene and completes the start-up 1 ms later.
 void onLevelEnter(LevelScene& level);
@@ -57,9 +62,16 @@ void goToStoryCard(LevelScene& level);
 // first star, the world map after.
 void goToLevelMenuOrWorld(LevelScene& level);
 
-// The did-exit tear-down: removes the sky, every game object and zone,
-// disposes the sprite sheets, destroys the map and ends with
-// setLevelLoaded(false).
+// The scene's exit handler: removes the powerup bar, the achievement
+// pop-up, the HUD buttons and the end screen's buttons.
+void onLevelExitHandler(LevelScene& level);
+// The did-exit tear-down: removes every listener play still holds, the sky,
+// every game object and zone, disposes the sprite sheets, destroys the map
+// and ends with setLevelLoaded(false). Safe after a failed build.
 void tearDownLevel(LevelScene& level);
+
+// The level whose play handlers are registered (the script player's probe),
+// or null.
+LevelScene* playingLevel();
 
 }  // namespace glorp::level

@@ -54,6 +54,17 @@ void processToRemove(LevelScene& level);
 // Holds the creature still (velocity and spin 0) when its body is dynamic.
 void stopPlayer(LevelScene& level);
 
+// --- The no-touch span (PlayLoop.cpp), for the flight end and the contact
+// rules. The span runs from launch or from the end of the creature's last
+// solid contact, in unpaused flight time.
+// Awards no_touch when the span runs, no_touch is not held and 7000 ms of
+// unpaused flight have passed since its start.
+void noTouchCheck(LevelScene& level);
+// Starts the span now (a solid contact of the creature ended).
+void restartNoTouchSpan(LevelScene& level);
+// Stops the span (a solid contact began, after the check).
+void stopNoTouchSpan(LevelScene& level);
+
 // --- Effects the end of a toss calls.
 // A fire burst around a display object of the object layer (the creature
 // included); strong doubles the impulse. Makes bodies: never call it from a
