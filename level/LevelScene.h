@@ -24,6 +24,7 @@
 #include "level/GameObject.h"
 #include "level/GameZone.h"
 #include "level/LevelErrorReporter.h"
+#include "level/PlayState.h"
 #include "level/RecordPool.h"
 #include "level/rules/Tuning.h"
 #include "platform/audio/Audio.h"
@@ -206,6 +207,8 @@ struct LevelScene {
   std::vector<platform::Ref<platform::DisplayObject>> lastFlightDots{};
   platform::TimeMs lastFlightRecordTime = 0;
   bool isExiting = false;
+  // Play's own bookkeeping of the visit (listeners, pause menu, spans).
+  PlayState play{};
 
   // --- Per-frame work queues and effect lists (filled by contact handlers
   // and events, emptied or stepped by the frame loop on the next frame).
