@@ -99,6 +99,10 @@ struct GameObject {
   std::string enemyType{};  // "GOBBLER" or "SPEARMINT"
   int spearTossFrames = 0;
   double vx = 0;
+  // The standing sprite shown over a stopped enemy (the object is hidden
+  // meanwhile), and whether the object is in spriteSyncObjects.
+  platform::Ref<platform::SpriteObject> standSprite{};
+  bool isSynced = false;
 
   // --- Decorative sprites.
   bool showInPreviewOnly = false;
@@ -111,6 +115,14 @@ struct GameObject {
 
   // --- The creature's sprite.
   bool isPlayer = false;
+
+  // --- Made in play: fire particles, thrown spears, fuse sparks, and the
+  // overlay sprites of AI objects (kept in step by spriteSyncObjects).
+  bool onFire = false;
+  bool isSpear = false;
+  GameObjectId trackObject{};  // a fuse spark's explosive
+  platform::Ref<platform::SpriteObject> throwSprite{}, stopSprite{};
+  bool isSynced = false;
 };
 
 }  // namespace glorp::level
