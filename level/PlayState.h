@@ -36,6 +36,13 @@ struct PlayState {
   std::optional<rules::FlightSpan> floatSpan{};
   std::optional<rules::FlightSpan> noTouchSpan{};
 
+  // Set by the first control of the visit that asks to leave: later controls
+  // neither set flags nor leave.
+  bool leaving = false;
+
+  // framesLeft of each aura in playerAuras (same index).
+  std::vector<int> auraFramesLeft{};
+
   // --- The finger that picked the creature up: only it drags and flicks.
   std::optional<int> holdingTouch{};
   // A pan's earlier and later samples are held (coordinateTos startX/startY

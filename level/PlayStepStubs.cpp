@@ -24,6 +24,8 @@ void updateForceZones(LevelScene&) {}
 
 void makeFireParticles(LevelScene&, const platform::Ref<platform::DisplayObject>&, bool) {}
 void stopAllSoundSustainers(LevelScene&) {}
+void removeCordsAndJoints(LevelScene&, GameObjectId) {}
+void removeSoundSustainer(LevelScene&, GameObjectId) {}
 
 void onCollision(LevelScene&, const platform::ContactEvent&) {}
 void onPreCollision(LevelScene&, const platform::ContactEvent&) {}

@@ -23,6 +23,7 @@
 // and destroy bodies. Contact handlers run inside the step and only mark
 // and queue.
 
+#include "level/GameObject.h"
 #include "platform/display/Display.h"
 #include "platform/physics/ContactEvent.h"
 
@@ -72,6 +73,10 @@ void stopNoTouchSpan(LevelScene& level);
 void makeFireParticles(LevelScene& level, const platform::Ref<platform::DisplayObject>& object, bool strong);
 // Stops every sound sustainer's loop and forgets them (stopPhysicsEngine).
 void stopAllSoundSustainers(LevelScene& level);
+// The removal step's clean-up of an object: its welds and cords go, and its
+// hold on a looping sound (untilHitSound) is dropped.
+void removeCordsAndJoints(LevelScene& level, GameObjectId object);
+void removeSoundSustainer(LevelScene& level, GameObjectId object);
 
 // --- Contact handlers, registered at the end of the build and removed by
 // stopPhysicsEngine. Called during the physics step: mark and queue only.
