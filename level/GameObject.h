@@ -116,13 +116,12 @@ struct GameObject {
   // --- The creature's sprite.
   bool isPlayer = false;
 
-  // --- Made in play: fire particles, thrown spears, fuse sparks, and the
-  // overlay sprites of AI objects (kept in step by spriteSyncObjects).
+  // --- Made in play: fire particles, thrown spears, fuse sparks, and a
+  // spear thrower's throw sprite (kept in step by spriteSyncObjects).
   bool onFire = false;
   bool isSpear = false;
   GameObjectId trackObject{};  // a fuse spark's explosive
-  platform::Ref<platform::SpriteObject> throwSprite{}, stopSprite{};
-  bool isSynced = false;
+  platform::Ref<platform::SpriteObject> throwSprite{};
 };
 
 }  // namespace glorp::level
