@@ -123,7 +123,9 @@ struct LevelScene {
   bool errorReported() const { return errors.reported(); }
 
   // --- Map and view.
-  platform::Ref<platform::Group> gameGroup{};  // the scene's view group
+  // The scene's view: gameGroup, with the HUD's button widgets above it.
+  platform::Ref<platform::Group> sceneView{};
+  platform::Ref<platform::Group> gameGroup{};
   std::unique_ptr<tilemap::Map> map{};
   platform::Ref<platform::Group> visual{};  // the map's world group, inside gameGroup
   tilemap::ObjectLayer* objectLayer = nullptr;      // "Physics"
@@ -241,6 +243,15 @@ struct LevelScene {
   int inventoryCoins = 0;
   std::map<std::string, platform::Ref<platform::DisplayObject>, std::less<>> endScreenArt{}, endScreenButtons{};
   platform::Value endScreenScores = platform::Value::object();
+
+  // --- Play listeners while registered (0: none), and the group that holds
+  // the zones' invisible rectangles (never shown; their bodies lie in map
+  // coordinates like every other body).
+  platform::ListenerId frameListener = 0;
+  int touchListener = 0;
+  int systemListener = 0;
+  bool contactHandlersSet = false;
+  std::shared_ptr<platform::Group> zoneGroup{};
 
   // --- Record helpers.
   // A new game object on display (registered for objectFor); the caller

@@ -55,6 +55,18 @@ void playEffect(const LevelScene& level, std::string_view name);
 bool armed(const LevelScene& level, std::string_view powerup);
 void setArmed(LevelScene& level, std::string_view powerup, bool on);
 
+// The preview state of the level: while a toss is readied and aimed every
+// Text shows its previewText, showInPreviewOnly objects are shown and the
+// "onPreviewOnly" tiles too; while a creature is held, Texts show their
+// flingText and those objects and tiles hide. In flight Texts show their
+// guideText (nothing else changes).
+enum class TextMode { Preview, Fling, Guide };
+void setPreviewState(LevelScene& level, TextMode mode);
+
+// The creature's body on its sprite: the level's density, bounce and
+// friction, the polygon playerShape, never sleeping, a bullet.
+platform::Body makeCreatureBody(LevelScene& level, platform::DisplayObject& sprite);
+
 // The achievement counters' marks.
 bool counterMark(const LevelScene& level, std::string_view key);
 void setCounterMark(LevelScene& level, std::string_view key, bool on);

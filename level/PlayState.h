@@ -1,8 +1,8 @@
 #pragma once
 // What play keeps for one visit beside the level scene record's own fields:
-// the listeners it registered, the pause menu and help overlay while they are
-// up, the flight spans of the achievements, and the finger that holds the
-// creature. Lives in the record (LevelScene::play) and goes with it.
+// the pause menu and help overlay while they are up, the flight spans of
+// the achievements, the aura frames, the pan samples, the leaving mark and
+// the finger that holds the creature. Lives in the record (LevelScene::play) and goes with it.
 
 #include <optional>
 #include <vector>
@@ -18,12 +18,6 @@ class Button;
 namespace glorp::level {
 
 struct PlayState {
-  // --- Listeners registered at the end of the build (0: none).
-  platform::ListenerId frameListener = 0;
-  int touchListener = 0;
-  int appListener = 0;
-  bool contactHandlers = false;
-
   // --- The pause menu (back to front) while it is up, with its two toggles.
   std::vector<platform::Ref<platform::DisplayObject>> pauseMenu{};
   platform::Ref<ui::Button> musicButton{}, soundButton{};

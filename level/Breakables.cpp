@@ -1,0 +1,454 @@
+// Stage 2, steps 3 to 6: the tiles that keep a toss going while they move,
+// then Orbs, Blocks and Polygons with every property check of their shared
+// vocabulary. Each failed check reports its level error and the step answers
+// false at once; what was built before stays in gameObjects.
+
+#include "level/Breakables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+
+#include "level/BuildSteps.h"
+#include "level/LevelBuild.h"
+#include "level/LevelErrors.h"
+#include "level/LevelResources.h"
+#include "level/PlayEffects.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "tilemap/Map.h"
+#include "tilemap/Object.h"
+#include "tilemap/ObjectLayer.h"
+#include "tilemap/TileLayer.h"
+
+namespace glorp::level {
+
+using platform::Value;
+
+namespace {
+
+constexpr double kDefaultDensity = 0.5;
+constexpr double kDefaultFriction = 0.1;
+constexpr double kDefaultBounce = 0;
+constexpr double kBalloonFactor = 0.00035;
+constexpr size_t kMinVertices = 3;
+constexpr size_t kMaxVertices = 8;
+
+enum class Outline { Circle, Rect, Polygon };
+
+struct Kind {
+  const char* name;             // the error prefix: "Orb", "Block", "Polygon"
+  const char* breakSoundError;  // the one error whose prefix differs
+  Outline outline;
+};
+constexpr Kind kOrb{"Orb", "Orb_bad_breakSound", Outline::Circle};
+constexpr Kind kBlock{"Block", "Block_bad_breakSound", Outline::Rect};
+constexpr Kind kPolygon{"Polygon", "PolygonStart_bad_breakSound", Outline::Polygon};
+
+std::string errorType(const Kind& kind, const char* suffix) { return std::string(kind.name) + "_" + suffix; }
+
+bool isEmptyText(const Value& v) { return v.is_string() && v.get_ref<const std::string&>().empty(); }
+
+// What one object of the three kinds is made from once its shape is known.
+struct BodySpec {
+  const tilemap::Object* object = nullptr;
+  Value position;                 // the error parameter a
+  double width = 0, height = 0;   // the size the image covers (map px)
+  platform::Point centre{};       // the image centre (map px)
+  std::vector<platform::Point> outline{};  // Polygon: vertices about the centre
+};
+
+// A number property with its default: false after reporting the error.
+bool readNumber(LevelScene& scene, const BodySpec& spec, std::string_view name, double fallback,
+                const std::string& error, double& out) {
+  out = fallback;
+  if (!spec.object->hasProperty(name)) return true;
+  Value v = spec.object->getPropertyValue(name);
+  auto n = platform::asNumber(v);
+  if (!n) {
+    scene.errorOut(error, spec.position, v);
+    return false;
+  }
+  out = *n;
+  return true;
+}
+
+// The sound holder of untilHitSound: an existing holder of the name gains one
+// without further tests; otherwise the name must be a sound name that loads.
+bool readUntilHitSound(LevelScene& scene, const BodySpec& spec, const Kind& kind, GameObject& rec) {
+  Value v = spec.object->getPropertyValue("untilHitSound");
+  auto name = platform::asText(v);
+  if (name && scene.soundSustainers.count(*name)) {
+    ++scene.soundSustainers.find(*name)->second.count;
+    rec.untilHitSound = *name;
+    return true;
+  }
+  if (isEmptyText(v)) {
+    scene.errorOut(errorType(kind, "blank_untilHitSound"), spec.position);
+    return false;
+  }
+  if (!name || !levelSoundLoads(scene, v)) {
+    scene.errorOut(errorType(kind, "bad_untilHitSound"), spec.position, v);
+    return false;
+  }
+  if (scene.options.isSoundOn) addSoundSustainer(scene, *name);
+  rec.untilHitSound = *name;
+  return true;
+}
+
+// hitSound or breakSound: a sound name that loads.
+bool readSound(LevelScene& scene, const BodySpec& spec, std::string_view property, const std::string& error,
+               std::optional<std::string>& out) {
+  if (!spec.object->hasProperty(property)) return true;
+  Value v = spec.object->getPropertyValue(property);
+  auto name = platform::asText(v);
+  if (!name || !levelSoundLoads(scene, v)) {
+    scene.errorOut(error, spec.position, v);
+    return false;
+  }
+  out = *name;
+  return true;
+}
+
+bool imageExists(const LevelScene& scene, const Value& name) { return levelImageExists(scene, "resizeables/", name); }
+
+// A zone name property: present and not the empty text.
+bool readZoneName(LevelScene& scene, const BodySpec& spec, const Kind& kind, std::string_view property,
+                  std::string& out) {
+  Value v = spec.object->getPropertyValue(property);
+  if (isEmptyText(v) || v.is_null()) {
+    scene.errorOut(errorType(kind, "empty_zoneName"), spec.position);
+    return false;
+  }
+  out = platform::toDisplayText(v);
+  return true;
+}
+
+// Steps 2 to 10 of one Orb, Block or Polygon whose outline is known.
+bool buildBody(LevelScene& scene, const Kind& kind, const BodySpec& spec) {
+  const tilemap::Object& o = *spec.object;
+  double density = 0, friction = 0, bounce = 0;
+  if (!readNumber(scene, spec, "density", kDefaultDensity, errorType(kind, "needs_numeric_density"), density) ||
+      !readNumber(scene, spec, "friction", kDefaultFriction, errorType(kind, "needs_numeric_friction"), friction) ||
+      !readNumber(scene, spec, "bounce", kDefaultBounce, errorType(kind, "needs_numeric_bounce"), bounce)) {
+    return false;
+  }
+  const Value spriteFile = o.getPropertyValue("spriteFile");
+  if (!imageExists(scene, spriteFile)) {
+    scene.errorOut(errorType(kind, "bad_spriteFile"), spec.position, spriteFile);
+    return false;
+  }
+
+  const std::string orientation = platform::asText(o.getPropertyValue("flipRotate")).value_or("up");
+  ResizeableImage made =
+      makeResizeableObject(scene, spec.width, spec.height, *platform::asText(spriteFile), orientation);
+  if (!made.image) {
+    std::fprintf(stderr, "level: no image for the %s at %s\n", kind.name,
+                 platform::toDisplayText(spec.position).c_str());
+    return false;
+  }
+  platform::ImageObject& image = *made.image;
+  image.setPosition(spec.centre.x, spec.centre.y);
+
+  GameObjectId id = scene.makeGameObject(made.image);
+  scene.gameObjects.push_back(id);
+  GameObject& rec = *scene.object(id);
+  rec.flipRotate = made.flipRotate;
+
+  // The body record, in the image's own frame.
+  PhysicsParams params{.density = std::abs(density), .friction = friction, .bounce = bounce};
+  platform::ShapeDef shape;
+  double balloonArea = spec.width * spec.height;
+  switch (kind.outline) {
+    case Outline::Circle: {
+      params.radius = std::min(image.width, image.height) / 2;
+      shape = platform::ShapeDef::circle(*params.radius);
+      double side = std::min(spec.width, spec.height);
+      balloonArea = side * side;
+      break;
+    }
+    case Outline::Rect:
+      params.width = image.width;
+      params.height = image.height;
+      shape = platform::ShapeDef::rect(image.width, image.height);
+      break;
+    case Outline::Polygon:
+      params.shape = spec.outline;
+      shape = platform::ShapeDef::polygon(spec.outline);
+      break;
+  }
+  if (density < 0) {
+    scene.floatingObjects.push_back(id);
+    scene.floatingForces.push_back(kBalloonFactor * density * balloonArea);
+  }
+
+  rec.isStatic = o.hasProperty("static");
+  if (!rec.isStatic && o.hasProperty("noPanIfMoving")) {
+    rec.noPanIfMoving = true;
+    scene.noPanIfMovingObjects.push_back(made.image);
+  }
+  if (scene.physics) {
+    rec.body = scene.physics->addBody(
+        image, platform::BodyDef{.type = rec.isStatic ? platform::BodyType::Static : platform::BodyType::Dynamic,
+                                 .shapes = {shape},
+                                 .density = params.density,
+                                 .friction = params.friction,
+                                 .bounce = params.bounce,
+                                 .filter = params.filter,
+                                 .isSleepingAllowed = false});
+  }
+  rec.physics = std::move(params);
+
+  // Sounds: a looping holder, or the hit and break sounds.
+  if (o.hasProperty("untilHitSound")) {
+    if (!readUntilHitSound(scene, spec, kind, rec)) return false;
+  } else if (!readSound(scene, spec, "hitSound", errorType(kind, "bad_hitSound"), rec.hitSound) ||
+             !readSound(scene, spec, "breakSound", kind.breakSoundError, rec.breakSound)) {
+    return false;
+  }
+
+  if (o.hasProperty("rotateOnZoneName")) {
+    std::string zone;
+    if (!readZoneName(scene, spec, kind, "rotateOnZoneName", zone)) return false;
+    Value rotateTo = o.getPropertyValue("rotateTo");
+    auto amount = platform::asNumber(rotateTo);
+    if (!amount) {
+      scene.errorOut(errorType(kind, "needs_numeric_rotateTo"), spec.position, rotateTo);
+      return false;
+    }
+    rec.zoneName = zone;
+    rec.onZoneName = OnZoneName{.action = "rotate", .amount = *amount};
+    scene.buttonZones.push_back(ButtonTarget{id});
+  }
+
+  if (o.hasProperty("popSpriteFile")) {
+    Value pop = o.getPropertyValue("popSpriteFile");
+    if (!imageExists(scene, pop)) {
+      scene.errorOut(errorType(kind, "bad_popSpriteFile"), spec.position, pop);
+      return false;
+    }
+    rec.popSpriteFile = *platform::asText(pop);
+    if (o.hasProperty("explodeOnZoneName")) {
+      std::string zone;
+      if (!readZoneName(scene, spec, kind, "explodeOnZoneName", zone)) return false;
+      if (rec.zoneName) {
+        scene.errorOut(errorType(kind, "no_multiple_zoneNames"), spec.position);
+        return false;
+      }
+      rec.zoneName = zone;
+      rec.onZoneName = OnZoneName{.action = "explode"};
+      scene.buttonZones.push_back(ButtonTarget{id});
+    } else if (o.hasProperty("damagedSpriteFile")) {
+      Value damaged = o.getPropertyValue("damagedSpriteFile");
+      if (!imageExists(scene, damaged)) {
+        scene.errorOut(errorType(kind, "bad_damagedSpriteFile"), spec.position, damaged);
+        return false;
+      }
+      rec.damagedSpriteFile = *platform::asText(damaged);
+      if (!o.hasProperty("hitPoints")) {
+        scene.errorOut(errorType(kind, "needs_hitPoints"), spec.position);
+        return false;
+      }
+      Value hp = o.getPropertyValue("hitPoints");
+      auto points = platform::asNumber(hp);
+      if (!points) {
+        scene.errorOut(errorType(kind, "needs_numeric_hitPoints"), spec.position, hp);
+        return false;
+      }
+      if (*points < 2) {
+        scene.errorOut(errorType(kind, "hitPoints_too_small"), spec.position, hp);
+        return false;
+      }
+      rec.hitPoints = *points;
+      rec.maxHitPoints = *points;
+    } else if (o.hasProperty("hitPoints")) {
+      scene.errorOut(errorType(kind, "needs_damagedSpriteFile"), spec.position);
+      return false;
+    }
+    if (o.hasProperty("spawnCake")) rec.spawnCake = true;
+  }
+
+  if (o.hasProperty("explosive")) rec.isExplosive = true;
+  return true;
+}
+
+// Orbs and Blocks: the image covers the map rectangle, centred on it.
+bool buildRectangular(LevelScene& scene, const Kind& kind) {
+  for (tilemap::Object* o : objectsOfKind(scene, kind.name)) {
+    BodySpec spec{.object = o, .position = Value(objectPositionText(*o))};
+    if (!o->hasProperty("spriteFile")) {
+      scene.errorOut("bad_spriteFile_location", spec.position, Value(""));
+      return false;
+    }
+    double x = o->numberField("x").value_or(0), y = o->numberField("y").value_or(0);
+    spec.width = o->numberField("width").value_or(0);
+    spec.height = o->numberField("height").value_or(0);
+    spec.centre = {x + spec.width / 2, y + spec.height / 2};
+    if (!buildBody(scene, kind, spec)) return false;
+  }
+  return true;
+}
+
+platform::Point mapPoint(const tilemap::Object& o) {
+  return {o.numberField("x").value_or(0), o.numberField("y").value_or(0)};
+}
+Value pointTextOf(const tilemap::Object& o) {
+  platform::Point p = mapPoint(o);
+  return Value(pointText(p.x, p.y));
+}
+
+// Every PolygonPoint names its set and its place in it.
+bool checkPolygonPoints(LevelScene& scene, const std::vector<tilemap::Object*>& points,
+                        const std::vector<tilemap::Object*>& starts) {
+  for (tilemap::Object* p : points) {
+    Value at = pointTextOf(*p);
+    if (!p->hasProperty("pointSet")) {
+      scene.errorOut("PolygonPoint_needs_pointSet", at);
+      return false;
+    }
+    if (isEmptyText(p->getPropertyValue("pointSet"))) {
+      scene.errorOut("PolygonPoint_empty_pointSet", at);
+      return false;
+    }
+    if (!p->hasProperty("pointNumber")) {
+      scene.errorOut("PolygonPoint_needs_pointNumber", at);
+      return false;
+    }
+    Value number = p->getPropertyValue("pointNumber");
+    if (!platform::asNumber(number)) {
+      scene.errorOut("PolygonPoint_needs_numeric_pointNumber", at, number);
+      return false;
+    }
+  }
+  if (points.empty() && !starts.empty()) {
+    scene.errorOut("Polygon_needs_PolygonPoints", pointTextOf(*starts.front()));
+    return false;
+  }
+  return true;
+}
+
+// The start, then points 1, 2, 3 ... of its set until the first number with
+// no point; the first point of a number wins.
+std::vector<platform::Point> gatherVertices(const tilemap::Object& start, const Value& pointSet,
+                                            const std::vector<tilemap::Object*>& points) {
+  std::vector<platform::Point> vertices{mapPoint(start)};
+  for (double n = 1;; ++n) {
+    auto it = std::find_if(points.begin(), points.end(), [&](const tilemap::Object* p) {
+      return p->getPropertyValue("pointSet") == pointSet && platform::asNumber(p->getPropertyValue("pointNumber")) == n;
+    });
+    if (it == points.end()) break;
+    vertices.push_back(mapPoint(**it));
+    // More points than any outline may have: no need to look further.
+    if (vertices.size() > kMaxVertices) break;
+  }
+  return vertices;
+}
+
+}  // namespace
+
+double edgeHeading(platform::Point p, platform::Point q) {
+  double dx = q.x - p.x, dy = q.y - p.y;
+  if (dx == 0 && dy == 0) return 0;
+  return std::atan2(dx, dy) * 180 / std::numbers::pi;
+}
+
+bool isConvexClockwise(const std::vector<platform::Point>& vertices) {
+  if (vertices.size() < 2) return false;
+  std::vector<double> headings;
+  for (size_t i = 0; i + 1 < vertices.size(); ++i) headings.push_back(edgeHeading(vertices[i], vertices[i + 1]));
+  headings.push_back(edgeHeading(vertices.back(), vertices.front()));
+  if (headings.front() < 0 || headings.back() > 0) return false;
+  for (size_t i = 1; i < headings.size(); ++i) {
+    if (headings[i] > headings[i - 1]) return false;
+  }
+  return true;
+}
+
+platform::Point vertexMean(const std::vector<platform::Point>& vertices) {
+  platform::Point sum{};
+  for (const auto& v : vertices) {
+    sum.x += v.x;
+    sum.y += v.y;
+  }
+  double n = vertices.empty() ? 1 : static_cast<double>(vertices.size());
+  return {sum.x / n, sum.y / n};
+}
+
+bool buildNoPanIfMovingTiles(LevelScene& scene) {
+  if (!scene.map) return true;
+  for (const auto& layer : scene.map->tileLayers) {
+    for (tilemap::Tile* tile : layer->getTilesWithProperty("noPanIfMoving")) {
+      platform::DisplayObject* sprite = tile->getVisual();
+      if (!sprite || !platform::truthy(tile->field("HasBody")) || tile->field("bodyType") != Value("dynamic")) {
+        continue;
+      }
+      scene.noPanIfMovingObjects.push_back(tile->sprite());
+    }
+  }
+  return true;
+}
+
+bool buildOrbs(LevelScene& scene) { return buildRectangular(scene, kOrb); }
+
+bool buildBlocks(LevelScene& scene) { return buildRectangular(scene, kBlock); }
+
+bool buildPolygons(LevelScene& scene) {
+  const auto points = objectsOfKind(scene, "PolygonPoint");
+  const auto starts = objectsOfKind(scene, "PolygonStart");
+  if (!checkPolygonPoints(scene, points, starts)) return false;
+
+  std::vector<const tilemap::Object*> earlier;  // starts already built, for the duplicate check
+  for (tilemap::Object* start : starts) {
+    BodySpec spec{.object = start, .position = Value(objectPositionText(*start))};
+    if (!start->hasProperty("spriteFile")) {
+      scene.errorOut("bad_spriteFile_location", spec.position, Value(""));
+      return false;
+    }
+    if (!start->hasProperty("pointSet")) {
+      scene.errorOut("Polygon_needs_pointSet", spec.position);
+      return false;
+    }
+    Value pointSet = start->getPropertyValue("pointSet");
+    if (isEmptyText(pointSet)) {
+      scene.errorOut("Polygon_empty_pointSet", spec.position);
+      return false;
+    }
+    auto twin = std::find_if(earlier.begin(), earlier.end(),
+                             [&](const tilemap::Object* e) { return e->getPropertyValue("pointSet") == pointSet; });
+    if (twin != earlier.end()) {
+      scene.errorOut("Polygon_duplicate_pointSet", spec.position, Value(objectPositionText(**twin)));
+      return false;
+    }
+    earlier.push_back(start);
+
+    std::vector<platform::Point> vertices = gatherVertices(*start, pointSet, points);
+    if (vertices.size() < kMinVertices) {
+      scene.errorOut("Polygon_needs_multiple_PolygonPoints", pointTextOf(*start));
+      return false;
+    }
+    if (vertices.size() > kMaxVertices) {
+      scene.errorOut("Polygon_too_many_PolygonPoints", pointTextOf(*start));
+      return false;
+    }
+    spec.centre = vertexMean(vertices);
+    if (!isConvexClockwise(vertices)) {
+      scene.errorOut("Polygon_must_be_convex_clockwise", pointTextOf(*start));
+      return false;
+    }
+    double xMin = vertices[0].x, xMax = xMin, yMin = vertices[0].y, yMax = yMin;
+    for (const auto& v : vertices) {
+      xMin = std::min(xMin, v.x);
+      xMax = std::max(xMax, v.x);
+      yMin = std::min(yMin, v.y);
+      yMax = std::max(yMax, v.y);
+      spec.outline.push_back({v.x - spec.centre.x, v.y - spec.centre.y});
+    }
+    spec.width = xMax - xMin;
+    spec.height = yMax - yMin;
+    if (!buildBody(scene, kPolygon, spec)) return false;
+  }
+  return true;
+}
+
+}  // namespace glorp::level

@@ -1,0 +1,92 @@
+// The play handlers the build registers, stopping play, and the level's nine
+// once-only exits. The handlers' bodies come with level play; registering
+// them here fixes their order and lets onExit and stopPhysicsEngine remove
+// them.
+
+#include <cstdio>
+
+#include "app/GameServices.h"
+#include "app/SoundBank.h"
+#include "level/LevelBuild.h"
+#include "platform/engine/Engine.h"
+
+namespace glorp::level {
+
+namespace {
+
+// Contact begin and end: pickups, end zones, enemies, Buttons, force zones,
+// AI zones (play fills the work queues here; nothing changes bodies).
+void onCollision(LevelScene&, const platform::ContactEvent&) {}
+// Before a solid contact is resolved (spears, fire, FRANKUS passing enemies).
+void onPreCollision(LevelScene&, const platform::ContactEvent&) {}
+// After a solid contact: breaking, popping, cutting, bursting.
+void onPostCollision(LevelScene&, const platform::ContactEvent&) {}
+// Touches no control took: aiming, dragging, the toss, boost taps.
+bool onScreenTouch(LevelScene&, const platform::TouchEvent&) { return false; }
+// Once a frame: the per-frame work, the flight, the pan and the end screen.
+void gameLoop(LevelScene&) {}
+// Application suspend and resume.
+void onSystem(LevelScene&, platform::AppEvent) {}
+
+// A once-only exit: the first of a visit stops the music and all audio and
+// cross-fades to its scene; later ones do nothing.
+void leaveFor(LevelScene& scene, const char* sceneName) {
+  if (scene.isExiting) return;
+  scene.isExiting = true;
+  if (scene.services) {
+    scene.services->sounds().switchMusic(std::nullopt);
+    scene.services->audio().stopAll();
+  }
+  if (scene.engine) scene.engine->scenes().gotoScene(sceneName, "crossFade");
+}
+
+}  // namespace
+
+void registerPlayHandlers(LevelScene& scene) {
+  LevelScene* s = &scene;
+  platform::PhysicsWorld& physics = *scene.physics;
+  physics.setCollisionHandler([s](const platform::ContactEvent& e) { onCollision(*s, e); });
+  physics.setPreCollisionHandler([s](const platform::ContactEvent& e) { onPreCollision(*s, e); });
+  physics.setPostCollisionHandler([s](const platform::ContactEvent& e) { onPostCollision(*s, e); });
+  scene.contactHandlersSet = true;
+  scene.touchListener =
+      scene.engine->input().addRuntimeListener([s](const platform::TouchEvent& e) { return onScreenTouch(*s, e); });
+  scene.frameListener = scene.engine->runtime().addFrameListener([s] { gameLoop(*s); }, scene.owner);
+  scene.systemListener = scene.engine->system().addAppListener([s](platform::AppEvent e) { onSystem(*s, e); });
+}
+
+void stopPhysicsEngine(LevelScene& scene) {
+  scene.gamePhase = -1;
+  if (scene.physics) {
+    scene.physics->pause();
+    if (scene.contactHandlersSet) scene.physics->clearContactHandlers();
+  }
+  scene.contactHandlersSet = false;
+  if (scene.services)
+    for (auto& [name, sustainer] : scene.soundSustainers)
+      if (sustainer.sound.valid()) scene.services->audio().stop(sustainer.sound);
+}
+
+void onExit(LevelScene& scene) {
+  if (scene.engine) {
+    if (scene.touchListener) scene.engine->input().removeRuntimeListener(scene.touchListener);
+    if (scene.frameListener) scene.engine->runtime().removeFrameListener(scene.frameListener);
+    if (scene.systemListener) scene.engine->system().removeAppListener(scene.systemListener);
+  }
+  scene.touchListener = 0;
+  scene.frameListener = 0;
+  scene.systemListener = 0;
+  scene.gamePhase = -1;
+}
+
+void goToLevelError(LevelScene& scene) { leaveFor(scene, "levelError"); }
+void goToRateMenu(LevelScene& scene) { leaveFor(scene, "ratemenu"); }
+void goToCommunityMenu(LevelScene& scene) { leaveFor(scene, "communitymenu"); }
+void goToLevelMenu(LevelScene& scene) { leaveFor(scene, "levelmenu"); }
+void goToWorldMenu(LevelScene& scene) { leaveFor(scene, "worldmenu"); }
+void goToStoreMenu(LevelScene& scene) { leaveFor(scene, "storemenu"); }
+void goToMainMenu(LevelScene& scene) { leaveFor(scene, "mainmenu"); }
+void goToInterLevel(LevelScene& scene) { leaveFor(scene, "interLevel"); }
+void goToStoryCard(LevelScene& scene) { leaveFor(scene, "storyCard"); }
+
+}  // namespace glorp::level

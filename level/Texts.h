@@ -1,0 +1,16 @@
+#pragma once
+// In-map text boxes (Text objects of the level file): built by buildTexts
+// (BuildSteps.h); play switches between their preview, fling and guide texts
+// with setInMapText, which keeps the box's top-left corner where it is.
+
+#include <string>
+
+#include "platform/display/Display.h"
+
+namespace glorp::level {
+
+// Shows text in an in-map text box; its top-left corner stays in place
+// whatever the new text measures.
+void setInMapText(platform::TextObject& box, std::string text);
+
+}  // namespace glorp::level
