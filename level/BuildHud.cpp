@@ -1,7 +1,7 @@
 // The in-level HUD, made hidden by the build: score and best texts, the two
 // boost tap pictures, the powerup bar with its status text, and the pause,
 // replay, help and start buttons. Play shows and hides them; what the
-// controls do comes with play (their handlers here only hand the event on).
+// controls do is play's (onHudButton, onStartTouch).
 
 #include <cstdio>
 #include <string>
@@ -10,6 +10,8 @@
 #include "app/ui/Button.h"
 #include "level/BuildSteps.h"
 #include "level/LevelBuild.h"
+#include "level/PlayAbilities.h"
+#include "level/PlayHud.h"
 #include "platform/engine/Engine.h"
 
 namespace glorp::level {
@@ -63,11 +65,11 @@ std::shared_ptr<ui::Button> hudButton(LevelScene& scene, ui::ButtonDef def, doub
   return b;
 }
 
-// What a HUD control does comes with play; until then its press is logged.
-ui::ButtonHandler pendingHandler(const char* what) {
-  return [what](const ui::ButtonEvent& e) {
-    if (e.phase == "release" || e.phase == "press")
-      std::fprintf(stderr, "level: %s %s (not handled yet)\n", what, e.phase.c_str());
+// The powerup buttons' handler comes with the powerups; until then a press
+// is logged.
+ui::ButtonHandler powerupHandler(const char* id) {
+  return [id](const ui::ButtonEvent& e) {
+    if (e.phase == "release") std::fprintf(stderr, "level: %s released (powerups not built yet)\n", id);
   };
 }
 
@@ -127,7 +129,7 @@ void buildHud(LevelScene& scene) {
                         .offset = Value(7),
                         .xOffset = Value(-20),
                         .emboss = false,
-                        .onEvent = pendingHandler(grey ? e.greyId : e.id),
+                        .onEvent = powerupHandler(grey ? e.greyId : e.id),
                         .id = std::string(grey ? e.greyId : e.id)};
       scene.powerupString[slot++] = hudButton(scene, std::move(def), e.x, 565 - oy, 69, 67);
     }
@@ -138,19 +140,22 @@ void buildHud(LevelScene& scene) {
   scene.powerupString[10] = status;
 
   // Pause, replay, help, start.
-  auto plain = [&](const char* file, const char* id) {
+  LevelScene* s = &scene;
+  auto plain = [&](const char* file, const char* id, ui::ButtonHandler handler) {
     return ui::ButtonDef{.defaultSrc = file,
                          .text = std::string(),
                          .font = "Helvetica",
                          .size = Value(16),
                          .emboss = false,
-                         .onEvent = pendingHandler(id),
+                         .onEvent = std::move(handler),
                          .id = std::string(id)};
   };
-  scene.pauseButton = hudButton(scene, plain("buttons/pause_btn.png", "PauseButton"), 0, oy, 110, 112);
-  scene.replayButton = hudButton(scene, plain("buttons/replay_btn.png", "ReplayButton"), 125, oy, 110, 112);
-  scene.helpButton = hudButton(scene, plain("buttons/help_btn.png", "HelpButton"), 0, oy + 125, 90, 92);
-  scene.startButton = hudButton(scene, plain("buttons/start_btn.png", "StartButton"), 0, 576, 83, 64);
+  auto hud = [s](const ui::ButtonEvent& e) { onHudButton(*s, e); };
+  auto start = [s](const ui::ButtonEvent& e) { onStartTouch(*s, e); };
+  scene.pauseButton = hudButton(scene, plain("buttons/pause_btn.png", "PauseButton", hud), 0, oy, 110, 112);
+  scene.replayButton = hudButton(scene, plain("buttons/replay_btn.png", "ReplayButton", hud), 125, oy, 110, 112);
+  scene.helpButton = hudButton(scene, plain("buttons/help_btn.png", "HelpButton", hud), 0, oy + 125, 90, 92);
+  scene.startButton = hudButton(scene, plain("buttons/start_btn.png", "StartButton", start), 0, 576, 83, 64);
 }
 
 }  // namespace glorp::level

@@ -201,69 +201,6 @@ void showPowerupsAndStartingButtons(LevelScene& scene) {
   showPowerups(scene);
 }
 
-void doAICommands(LevelScene& scene, const AICommands& commands, GameObject& ai) {
-  platform::Body body = ai.body;
-  platform::Point v = body.linearVelocity();
-  double hx = v.x, vy = v.y;
-  platform::DisplayObject* display = ai.display.get();
-  // 1. Reverse.
-  if (commands.doReverse) {
-    if (ai.vx > 0) {
-      if (hx > 0) hx = -hx;
-      if (display) display->setXScale(1);
-    } else {
-      if (hx < 0) hx = -hx;
-      if (display) display->setXScale(-1);
-    }
-    ai.vx = -ai.vx;
-    body.setLinearVelocity({hx, vy});
-  }
-  // 2. Walk, or stand with a standing sprite.
-  if (commands.walkSpeed) {
-    if (*commands.walkSpeed == 0) {
-      hx = 0;
-      body.setLinearVelocity({0, vy});
-      const char* standSet = ai.enemyType == "GOBBLER"     ? "GOBBLER_STAND"
-                             : ai.enemyType == "SPEARMINT" ? "SPEARMINT_STAND"
-                                                           : nullptr;
-      if (standSet && !ai.standSprite && display) {
-        if (!ai.isSynced) {
-          scene.spriteSyncObjects.push_back(ai.id);
-          ai.isSynced = true;
-        }
-        std::optional<int> index;
-        if (platform::Group* group = scene.objectGroup())
-          if (int at = group->indexOf(display); at >= 0) index = at + 1;
-        if (auto stand = initializeObject(scene, standSet, display->x(), display->y(), false, index)) {
-          stand->setScale(display->xScale(), stand->yScale());
-          stand->setRotation(display->rotation());
-          ai.standSprite = stand;
-          display->setAlpha(0);
-        }
-      }
-    } else {
-      if (auto* stand = ai.standSprite.get()) stand->removeSelf();
-      ai.standSprite.reset();
-      if (display && display->alpha() == 0) display->setAlpha(1);
-      hx = ai.vx > 0 ? *commands.walkSpeed : -*commands.walkSpeed;
-      body.setLinearVelocity({hx, vy});
-    }
-  }
-  // 3. Vertical speed.
-  if (commands.upSpeed) {
-    vy = -*commands.upSpeed;
-    body.setLinearVelocity({hx, vy});
-  } else if (commands.downSpeed) {
-    vy = *commands.downSpeed;
-    body.setLinearVelocity({hx, vy});
-  }
-  // 4. Jump.
-  if (commands.jumpForce) {
-    body.setLinearVelocity({hx, 0});
-    body.applyLinearImpulse({0, -*commands.jumpForce}, body.position());
-  }
-}
-
 void showAchievement(LevelScene& scene, const std::string& id) {
   if (!scene.services) return;
   SettingsStore& settings = scene.services->settings();

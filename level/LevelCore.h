@@ -35,7 +35,8 @@ void hidePowerupsAndStartingButtons(LevelScene& scene);
 void showPowerupsAndStartingButtons(LevelScene& scene);
 
 // --- AI commands: what an AI zone tells an AI object (each absent unless
-// given). The build gives every AI object {walkSpeed 0}.
+// given). The build gives every AI object {walkSpeed 0}. doAICommands is
+// play's (PlayContacts.cpp).
 struct AICommands {
   std::optional<double> walkSpeed{};
   std::optional<double> upSpeed{};

@@ -1,32 +1,21 @@
-// The play handlers the build registers, stopping play, and the level's nine
-// once-only exits. The handlers' bodies come with level play; registering
-// them here fixes their order and lets onExit and stopPhysicsEngine remove
-// them.
+// The play handlers the build registers (play's onCollision, onPreCollision,
+// onPostCollision, onScreenTouch, gameLoop and onSystem, in that order),
+// stopping play, and the level's nine once-only exits.
 
 #include <cstdio>
 
 #include "app/GameServices.h"
 #include "app/SoundBank.h"
 #include "level/LevelBuild.h"
+#include "level/PlayLifecycle.h"
+#include "level/PlayLoop.h"
+#include "level/PlaySteps.h"
+#include "level/PlayTouch.h"
 #include "platform/engine/Engine.h"
 
 namespace glorp::level {
 
 namespace {
-
-// Contact begin and end: pickups, end zones, enemies, Buttons, force zones,
-// AI zones (play fills the work queues here; nothing changes bodies).
-void onCollision(LevelScene&, const platform::ContactEvent&) {}
-// Before a solid contact is resolved (spears, fire, FRANKUS passing enemies).
-void onPreCollision(LevelScene&, const platform::ContactEvent&) {}
-// After a solid contact: breaking, popping, cutting, bursting.
-void onPostCollision(LevelScene&, const platform::ContactEvent&) {}
-// Touches no control took: aiming, dragging, the toss, boost taps.
-bool onScreenTouch(LevelScene&, const platform::TouchEvent&) { return false; }
-// Once a frame: the per-frame work, the flight, the pan and the end screen.
-void gameLoop(LevelScene&) {}
-// Application suspend and resume.
-void onSystem(LevelScene&, platform::AppEvent) {}
 
 // A once-only exit: the first of a visit stops the music and all audio and
 // cross-fades to its scene; later ones do nothing.
