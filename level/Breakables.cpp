@@ -15,7 +15,7 @@
 #include "level/LevelBuild.h"
 #include "level/LevelErrors.h"
 #include "level/LevelResources.h"
-#include "level/PlayEffects.h"
+#include "level/ObjectSounds.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tilemap/Map.h"
 #include "tilemap/Object.h"
@@ -74,30 +74,7 @@ bool readNumber(LevelScene& scene, const BodySpec& spec, std::string_view name, 
   return true;
 }
 
-// The sound holder of untilHitSound: an existing holder of the name gains one
-// without further tests; otherwise the name must be a sound name that loads.
-bool readUntilHitSound(LevelScene& scene, const BodySpec& spec, const Kind& kind, GameObject& rec) {
-  Value v = spec.object->getPropertyValue("untilHitSound");
-  auto name = platform::asText(v);
-  if (name && scene.soundSustainers.count(*name)) {
-    ++scene.soundSustainers.find(*name)->second.count;
-    rec.untilHitSound = *name;
-    return true;
-  }
-  if (isEmptyText(v)) {
-    scene.errorOut(errorType(kind, "blank_untilHitSound"), spec.position);
-    return false;
-  }
-  if (!name || !levelSoundLoads(scene, v)) {
-    scene.errorOut(errorType(kind, "bad_untilHitSound"), spec.position, v);
-    return false;
-  }
-  if (scene.options.isSoundOn) addSoundSustainer(scene, *name);
-  rec.untilHitSound = *name;
-  return true;
-}
-
-// hitSound or breakSound: a sound name that loads.
+// breakSound: a sound name that loads.
 bool readSound(LevelScene& scene, const BodySpec& spec, std::string_view property, const std::string& error,
                std::optional<std::string>& out) {
   if (!spec.object->hasProperty(property)) return true;
@@ -201,11 +178,13 @@ bool buildBody(LevelScene& scene, const Kind& kind, const BodySpec& spec) {
   rec.physics = std::move(params);
 
   // Sounds: a looping holder, or the hit and break sounds.
+  const std::string positionText = platform::toDisplayText(spec.position);
   if (o.hasProperty("untilHitSound")) {
-    if (!readUntilHitSound(scene, spec, kind, rec)) return false;
-  } else if (!readSound(scene, spec, "hitSound", errorType(kind, "bad_hitSound"), rec.hitSound) ||
-             !readSound(scene, spec, "breakSound", kind.breakSoundError, rec.breakSound)) {
-    return false;
+    if (!takeUntilHitSound(scene, rec, kind.name, positionText, o.getPropertyValue("untilHitSound"))) return false;
+  } else {
+    if (o.hasProperty("hitSound") && !takeHitSound(scene, rec, kind.name, positionText, o.getPropertyValue("hitSound")))
+      return false;
+    if (!readSound(scene, spec, "breakSound", kind.breakSoundError, rec.breakSound)) return false;
   }
 
   if (o.hasProperty("rotateOnZoneName")) {

@@ -7,10 +7,6 @@
 
 namespace glorp::level {
 
-bool buildNoPanIfMovingTiles(LevelScene&) { return true; }
-bool buildOrbs(LevelScene&) { return true; }
-bool buildBlocks(LevelScene&) { return true; }
-bool buildPolygons(LevelScene&) { return true; }
 bool buildWelds(LevelScene&) { return true; }
 bool buildCords(LevelScene&) { return true; }
 bool buildAIRails(LevelScene&) { return true; }

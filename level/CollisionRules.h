@@ -6,23 +6,14 @@
 // only mark and queue: a body acted on becomes a sensor (the mark that every
 // handler reads as "already dealt with", from the same physics step on) and
 // joins one of the record's work queues, which the frame loop empties on the
-// next frame.
+// next frame. The score pop-up, the break points and the rate-limited crack
+// and explosion sounds are shared with the contact triggers (PlayContacts.h).
 
 #include "level/LevelScene.h"
 #include "level/rules/Breaking.h"
 #include "platform/display/Display.h"
 
 namespace glorp::level {
-
-// Adds points earned at map position (x, y): the score and its HUD text
-// ("Score 1,250"), and a "+<points>" text in the object layer that fades out
-// at 0.01 a frame. Nothing once the object layer's group is gone.
-void makeScorePopup(LevelScene& level, int points, double x, double y);
-
-// The break points of a broken object (by its maxHitPoints): shown with
-// makeScorePopup at its position and added to breakScore. Safe inside a
-// contact handler.
-void awardBreakPoints(LevelScene& level, const GameObject& object);
 
 // What the rules read of one body of a contact: the game object of the
 // display object (null for a tile or other body), its body's sensor flag and

@@ -67,6 +67,7 @@ struct GameObject {
   std::optional<std::string> damagedSpriteFile{};
   std::optional<double> hitPoints{};
   std::optional<double> maxHitPoints{};
+  std::optional<double> lastDamageTime{};  // clock ms of the last damage taken; absent until then
   bool spawnCake = false;
   bool isExplosive = false;
   // The welds and cords that hold it; removed with it.

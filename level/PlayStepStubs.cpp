@@ -6,8 +6,6 @@
 namespace glorp::level {
 
 void onCollision(LevelScene&, const platform::ContactEvent&) {}
-void onPreCollision(LevelScene&, const platform::ContactEvent&) {}
-void onPostCollision(LevelScene&, const platform::ContactEvent&) {}
 
 void showEndScreenPanel(LevelScene&) {}
 void doEndScreenAnimationFrame(LevelScene&) {}
