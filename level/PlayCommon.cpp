@@ -6,6 +6,7 @@
 #include "tilemap/MapView.h"
 #include "tilemap/Object.h"
 #include "tilemap/Tile.h"
+#include "level/rules/RestTest.h"
 #include "level/rules/Tuning.h"
 
 namespace glorp::level::play {
@@ -124,6 +125,24 @@ platform::Body makeCreatureBody(LevelScene& level, platform::DisplayObject& spri
                                                      .isBullet = true,
                                                      .isSleepingAllowed = false,
                                                  });
+}
+
+// A noPanIfMoving object near the creature still moves; removed ones are
+// dropped on the way, and the scan stops at the first that moves.
+bool nearbyObjectMoves(LevelScene& level, rules::Vec2 creature) {
+  auto& list = level.noPanIfMovingObjects;
+  for (size_t i = 0; i < list.size();) {
+    platform::DisplayObject* o = list[i].get();
+    if (!o) {
+      list.erase(list.begin() + static_cast<long>(i));
+      continue;
+    }
+    platform::Body body = level.engine->physics().bodyOf(*o);
+    platform::Point v = body.linearVelocity();
+    if (rules::holdsTossOpen({o->x(), o->y()}, {v.x, v.y}, creature)) return true;
+    ++i;
+  }
+  return false;
 }
 
 bool counterMark(const LevelScene& level, std::string_view key) {

@@ -67,6 +67,10 @@ void setPreviewState(LevelScene& level, TextMode mode);
 // friction, the polygon playerShape, never sleeping, a bullet.
 platform::Body makeCreatureBody(LevelScene& level, platform::DisplayObject& sprite);
 
+// A noPanIfMoving object within reach of the creature still moves (right or
+// down); removed entries are dropped on the way, the scan stops at the first.
+bool nearbyObjectMoves(LevelScene& level, rules::Vec2 creature);
+
 // The achievement counters' marks.
 bool counterMark(const LevelScene& level, std::string_view key);
 void setCounterMark(LevelScene& level, std::string_view key, bool on);
