@@ -32,6 +32,8 @@ bool loadSprite(LevelScene& scene, const std::string& key, const std::string& fi
 // the turn of its orientation ("up", "upFlip", "right", "rightFlip", "down",
 // "downFlip", "left", "leftFlip"; anything else is "up"), put into the object
 // layer's group at index (on top when absent). The caller places it.
+// Indexes here count as Group::insert does: 0 is the back, and inserting at an
+// object's index puts the new one just behind it.
 struct ResizeableImage {
   std::shared_ptr<platform::ImageObject> image{};
   std::string flipRotate{};  // the orientation used

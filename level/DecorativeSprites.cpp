@@ -39,7 +39,7 @@ std::string zoneNameText(const platform::Value& v) { return platform::toDisplayT
 
 struct Made {
   std::shared_ptr<platform::DisplayObject> display;
-  std::string flipRotate;  // images only
+  std::string flipRotate{};  // images only
   bool animated = false;
 };
 

@@ -175,6 +175,9 @@ struct LevelScene {
   std::map<std::string, SpriteSet, std::less<>> objectSpriteSets{};
   std::map<std::string, int, std::less<>> objectSpriteFrameCounts{};
   CoordinateTos coordinateTos{};
+  // How many display objects the object layer's group held before the first
+  // decorative Sprite was made; Buttons are inserted just behind that depth.
+  int buttonDepth = 0;
 
   // --- Tuning constants (copies: glorpProperties changes for one toss).
   rules::GlorpProperties glorpProperties = rules::glorpProperties;

@@ -61,7 +61,9 @@ std::optional<std::string> readSpriteSet(const platform::System& system, const s
   }
   int n = static_cast<int>(frames.size());
   out.sheet = platform::ImageSheet::fromFrames(pngPath->string(), std::move(frames));
-  out.sequence = platform::SpriteSequence{.name = "default", .timeMs = variant == "fast" ? kFastCycleMs : kCycleMs};
+  out.sequence = platform::SpriteSequence{};
+  out.sequence.name = "default";
+  out.sequence.timeMs = variant == "fast" ? kFastCycleMs : kCycleMs;
   for (int i = 1; i <= n; ++i) out.sequence.frames.push_back(i);
   return std::nullopt;
 }
