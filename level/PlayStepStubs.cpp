@@ -5,10 +5,7 @@
 
 namespace glorp::level {
 
-void onCollision(LevelScene&, const platform::ContactEvent&) {}
 
-void showEndScreenPanel(LevelScene&) {}
-void doEndScreenAnimationFrame(LevelScene&) {}
 void doPowerupMenuAnimationFrame(LevelScene&) {}
 
 }  // namespace glorp::level
