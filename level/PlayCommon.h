@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ui/Button.h"
 #include "level/LevelScene.h"
 #include "level/rules/Vec2.h"
 #include "platform/display/Display.h"

@@ -66,24 +66,6 @@ void auraFrame(LevelScene& level) {
   }
 }
 
-// A noPanIfMoving object near the creature still moves; removed ones are
-// dropped on the way, and the scan stops at the first that moves.
-bool nearbyObjectMoves(LevelScene& level, Vec2 creature) {
-  auto& list = level.noPanIfMovingObjects;
-  for (size_t i = 0; i < list.size();) {
-    platform::DisplayObject* o = list[i].get();
-    if (!o) {
-      list.erase(list.begin() + static_cast<long>(i));
-      continue;
-    }
-    platform::Body body = level.engine->physics().bodyOf(*o);
-    platform::Point v = body.linearVelocity();
-    if (rules::holdsTossOpen({o->x(), o->y()}, {v.x, v.y}, creature)) return true;
-    ++i;
-  }
-  return false;
-}
-
 void parallaxFrame(LevelScene& level) {
   if (!level.backgroundLayer) return;
   platform::Group* group = level.backgroundLayer->getVisual();
@@ -209,7 +191,7 @@ void flightStep(LevelScene& level) {
   bool atRest = move.m < rules::restMoveThreshold;
   if (atRest) {
     bool spark = !level.trackingObjects.empty();
-    atRest = rules::countsAsAtRest(move.m, spark, !spark && nearbyObjectMoves(level, at));
+    atRest = rules::countsAsAtRest(move.m, spark, !spark && play::nearbyObjectMoves(level, at));
   }
 
   // 4. Off the map (not above its top): the toss ends at once.

@@ -321,8 +321,8 @@ void dismissTutorial(LevelScene& level) {
 
 }  // namespace
 
-void onScreenTouch(LevelScene& level, const platform::TouchEvent& e) {
-  if (!level.engine) return;
+bool onScreenTouch(LevelScene& level, const platform::TouchEvent& e) {
+  if (!level.engine) return true;
   const double phase = level.gamePhase;
   if (phase == rules::phase::panToStart) {
     startGame(level);
@@ -340,6 +340,7 @@ void onScreenTouch(LevelScene& level, const platform::TouchEvent& e) {
     doBoostTap(level, e);
   }
   if (level.gamePhase == rules::phase::dragging && level.play.holdingTouch == e.id) followFinger(level, e);
+  return true;
 }
 
 }  // namespace glorp::level
