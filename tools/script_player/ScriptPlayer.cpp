@@ -36,7 +36,7 @@ constexpr CommandShape kCommands[] = {
     {"platform", 0, 1}, {"model", 0, 1},     {"screen", 2, 0},   {"documents", 0, 1},
     {"setting", 0, -1}, {"flag", 0, -1},     {"start", 0, 0},    {"wait", 1, 0},
     {"tap", 2, 0},      {"drag", 5, 0},      {"expect", 0, -1},  {"snapshot", 0, 1},
-    {"flick-creature", 3, 0}, {"strict", 0, 0},
+    {"flick-creature", 3, 0}, {"strict", 0, 0}, {"suspend", 0, 0}, {"resume", 0, 0},
 };
 
 std::string jsonText(const nlohmann::json& v) { return v.is_discarded() ? "null" : v.dump(); }
@@ -116,6 +116,7 @@ void ScriptPlayer::ensureStarted(const std::string& scene, bool explicitStart) {
   engine_->setTraceSink([this](int64_t t, const std::string& what) {
     out_ << "t=" << t << " " << what << "\n";
     if (what.rfind("sound ", 0) == 0) sounds_.push_back(what.substr(6));
+    if (what.rfind("goto ", 0) == 0) gotos_.push_back(what.substr(5));
   });
   if (hooks_.setUpServices) hooks_.setUpServices(*engine_);
   for (auto& [k, v] : settings_)
@@ -223,6 +224,11 @@ bool ScriptPlayer::step(const ScriptLine& l, std::string& failure) {
     }
     return true;
   }
+  if (cmd == "suspend" || cmd == "resume") {
+    engine_->queueAppEvent(cmd == "suspend" ? platform::AppEvent::Suspend : platform::AppEvent::Resume);
+    engine_->runtime().runFrame();
+    return true;
+  }
   if (cmd == "snapshot") {
     if (!engine_->snapshot(w[1])) {
       failure = "snapshot: could not write " + w[1];
@@ -285,6 +291,18 @@ bool ScriptPlayer::step(const ScriptLine& l, std::string& failure) {
         }
       }
       failure = "sound " + arg + " did not start";
+      return false;
+    }
+    if (what == "goto") {
+      // The next scene asked for since the last such expectation: its name
+      // and, when given, its effect ("crossFade" or "none").
+      for (size_t i = gotosSeen_; i < gotos_.size(); ++i) {
+        if (gotos_[i] == arg || gotos_[i].rfind(arg + " ", 0) == 0) {
+          gotosSeen_ = i + 1;
+          return true;
+        }
+      }
+      failure = "no scene " + arg + " was asked for";
       return false;
     }
     if (what == "phase") {

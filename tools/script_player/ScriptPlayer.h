@@ -48,6 +48,8 @@ class ScriptPlayer {
   std::vector<std::pair<std::string, nlohmann::json>> settings_, flags_;
   std::vector<std::string> sounds_;
   size_t soundsSeen_ = 0;
+  std::vector<std::string> gotos_;  // "NAME EFFECT" of every scene asked for
+  size_t gotosSeen_ = 0;
   std::string tempDocs_;
   int fingerId_ = 0;
   bool strict_ = false;
