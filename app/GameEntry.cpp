@@ -8,6 +8,8 @@
 #include "app/Settings.h"
 #include "app/StartUp.h"
 #include "level/LevelErrorScene.h"
+#include "level/LevelSceneHost.h"
+#include "level/PlayProbe.h"
 #include "screens/Screens.h"
 #include "tools/script_player/GameHooks.h"
 
@@ -24,6 +26,7 @@ std::unique_ptr<GameServices>& runningServices() {
 // Every scene of the game, by name.
 void registerGameScenes(platform::Engine& engine, GameServices& services) {
   screens::registerScreens(engine, services);
+  level::registerLevelScene(engine, services);
   level::registerLevelErrorScene(engine, services);
 }
 
@@ -46,6 +49,10 @@ GameHooks gameHooks() {
   };
   h.setFlag = [](const std::string& key, const nlohmann::json& value) { setFlag(key, value); };
   h.getFlag = [](const std::string& key) { return getFlag(key); };
+  h.levelPhase = [] { return level::currentPhase(); };
+  h.flickCreature = [](platform::Engine& e, double dx, double dy, int ms) {
+    return level::flickCreature(e, dx, dy, ms);
+  };
   h.shutDown = [] { runningServices().reset(); };
   return h;
 }
