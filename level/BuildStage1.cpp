@@ -111,20 +111,20 @@ bool loadAISets(LevelScene& scene) {
       scene.errorOut("bad_AIObject_spriteSet", Value(set), Value(list));
       return false;
     }
-    if (set == "GOBBLER") {
-      if (!loadSprite(scene, "GOBBLER_WALK", "GOBBLER_WALK") || !loadSprite(scene, "GOBBLER_STAND", "GOBBLER_STAND"))
-        return false;
-    } else if (set == "SPEARMINT") {
-      for (const char* s : {"SPEARMINT_THROW", "SPEARMINT_WALK", "SPEARMINT_STAND", "SPEARMINT_DIE",
-                            "SPEARMINT_BALL", "SPEAR"})
-        if (!loadSprite(scene, s, s, std::string(s) == "SPEARMINT_DIE" ? "fast" : "")) return false;
-    }
+    // Each set's key is its file's name.
+    std::vector<const char*> sets;
+    if (set == "GOBBLER") sets = {"GOBBLER_WALK", "GOBBLER_STAND"};
+    if (set == "SPEARMINT")
+      sets = {"SPEARMINT_THROW", "SPEARMINT_WALK", "SPEARMINT_STAND", "SPEARMINT_DIE", "SPEARMINT_BALL", "SPEAR"};
+    for (const char* file : sets)
+      if (!loadSprite(scene, file, file, std::string(file) == "SPEARMINT_DIE" ? "fast" : "")) return false;
   }
   return true;
 }
 
 bool loadCoinAndCake(LevelScene& scene) {
-  if (!loadSprite(scene, "coin", "gold_coin")) return false;
+  const std::string coinKey = "coin", cakeKey = "cake";
+  if (!loadSprite(scene, coinKey, "gold_coin")) return false;
   const std::string list = listText(rules::cakeSpriteSets);
   Value given = scene.map->getPropertyValue("cakeSprite");
   if (given.is_null() || given == Value("")) {
@@ -137,7 +137,7 @@ bool loadCoinAndCake(LevelScene& scene) {
     scene.errorOut("bad_cakeSprite", given, Value(list));
     return false;
   }
-  return loadSprite(scene, "cake", *text);
+  return loadSprite(scene, cakeKey, *text);
 }
 
 bool countCakes(LevelScene& scene) {
