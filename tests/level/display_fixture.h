@@ -1,0 +1,77 @@
+#pragma once
+// A headless game with the "level" and "levelError" scenes, opening fixture
+// level files as community levels (the file in the documents folder, named
+// by the setting world_0_<id>_map), for the tests of the level's display:
+// collectables, texts, enemies, decorative sprites, Buttons, camera and sky.
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/Flags.h"
+#include "level/LevelErrorScene.h"
+#include "level/LevelErrors.h"
+#include "level/LevelScene.h"
+#include "level/LevelSceneHost.h"
+#include "tests/app/game_fixture.h"
+#include "tilemap/Map.h"
+
+namespace glorp::level::test {
+
+class DisplayLevel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game.start({.registerScenes = [](platform::Engine& e, GameServices& s) {
+      registerLevelScene(e, s);
+      registerLevelErrorScene(e, s);
+    }});
+    engine = game.engine.get();
+  }
+  void TearDown() override {
+    if (engine) engine->scenes().removeAll();
+  }
+
+  // Goes to "level" with the fixture as community level 1 and runs the
+  // frame in which it is built and entered. Answers the visit's record.
+  LevelScene* open(const std::string& fixture) {
+    std::filesystem::copy_file(std::filesystem::path(GLORP_TEST_FIXTURES) / "level" / fixture,
+                               game.docs.path() / fixture, std::filesystem::copy_options::overwrite_existing);
+    game.services->settings().store("world_0_1_map", platform::Value(fixture));
+    game.services->flags().set("currentWorld", platform::Value(0));
+    game.services->flags().set("currentLevel", platform::Value(1));
+    engine->scenes().gotoScene(kLevelSceneName);
+    engine->runtime().runFrame();
+    scene = currentLevelScene();
+    EXPECT_NE(scene, nullptr) << fixture;
+    return scene;
+  }
+
+  void runMs(int64_t ms) { engine->runtime().advanceWithFrames(ms); }
+
+  // The game objects built, in build order.
+  std::vector<GameObject*> built() const {
+    std::vector<GameObject*> out;
+    for (GameObjectId id : scene->gameObjects) out.push_back(scene->object(id));
+    return out;
+  }
+  // The live object layer group.
+  platform::Group& objectGroup() const { return *scene->objectGroup(); }
+  // The view: the map's world group position and scale.
+  platform::Point view() const { return {scene->visual->x(), scene->visual->y()}; }
+
+  // The message the level-error screen shows once it has opened, or "" when
+  // it has not.
+  std::string screenMessage() {
+    runMs(1200);
+    auto* screen = dynamic_cast<LevelErrorScene*>(engine->scenes().current());
+    if (!screen || !screen->pageText()) return "";
+    return screen->pageText()->text();
+  }
+
+  glorp::test::GameFixture game;
+  platform::Engine* engine = nullptr;
+  LevelScene* scene = nullptr;
+};
+
+}  // namespace glorp::level::test
