@@ -69,6 +69,11 @@ void stopPhysicsEngine(LevelScene& scene);
 // Removes the touch, frame and application-event handlers; phase -1.
 void onExit(LevelScene& scene);
 
+// The did-exit tear-down: play stopped and unregistered, the sky, every game
+// object and zone removed, the sprite sheets disposed, the map destroyed and
+// the level marked unloaded.
+void tearDownLevel(LevelScene& scene);
+
 // --- The nine once-only exits (the first of a visit wins): music stopped,
 // all audio stopped, then a cross-fade to the scene.
 void goToLevelError(LevelScene& scene);

@@ -5,13 +5,16 @@
 #include <cstdio>
 
 #include "app/GameServices.h"
+#include "app/Flags.h"
 #include "app/SoundBank.h"
 #include "level/LevelBuild.h"
+#include "level/LevelCore.h"
 #include "level/PlayLifecycle.h"
 #include "level/PlayLoop.h"
 #include "level/PlaySteps.h"
 #include "level/PlayTouch.h"
 #include "platform/engine/Engine.h"
+#include "tilemap/Map.h"
 
 namespace glorp::level {
 
@@ -66,6 +69,33 @@ void onExit(LevelScene& scene) {
   scene.frameListener = 0;
   scene.systemListener = 0;
   scene.gamePhase = -1;
+}
+
+void tearDownLevel(LevelScene& s) {
+  // Nothing of play may run into a level being taken apart.
+  stopPhysicsEngine(s);
+  onExit(s);
+  if (auto* sky = s.sky.get()) sky->removeSelf();
+  for (GameObjectId id : s.gameObjects) {
+    GameObject* o = s.object(id);
+    if (!o) continue;
+    o->wasRemoved = true;
+    if (auto* d = o->display.get()) d->removeSelf();
+  }
+  s.gameObjects.clear();
+  for (GameZoneId id : s.gameZones) safeRemove(s, id);
+  s.gameZones.clear();
+  if (s.zoneGroup) s.zoneGroup->removeSelf();
+  for (auto& [key, sheet] : s.objectSpriteSheets)
+    if (sheet) sheet->dispose();
+  s.objectSpriteSheets.clear();
+  s.objectSpriteSets.clear();
+  s.objectSpriteFrameCounts.clear();
+  if (s.map) s.map->destroy();
+  s.map.reset();
+  s.objectLayer = nullptr;
+  s.backgroundLayer = nullptr;
+  setLevelLoaded(false);
 }
 
 void goToLevelError(LevelScene& scene) { leaveFor(scene, "levelError"); }

@@ -111,31 +111,7 @@ void LevelSceneHost::destroy() {
 void LevelSceneHost::tearDown() {
   if (!scene_ || !loaded_) return;
   loaded_ = false;
-  LevelScene& s = *scene_;
-  // Nothing of play may run into a level being taken apart.
-  stopPhysicsEngine(s);
-  onExit(s);
-  if (auto* sky = s.sky.get()) sky->removeSelf();
-  for (GameObjectId id : s.gameObjects) {
-    GameObject* o = s.object(id);
-    if (!o) continue;
-    o->wasRemoved = true;
-    if (auto* d = o->display.get()) d->removeSelf();
-  }
-  s.gameObjects.clear();
-  for (GameZoneId id : s.gameZones) safeRemove(s, id);
-  s.gameZones.clear();
-  if (s.zoneGroup) s.zoneGroup->removeSelf();
-  for (auto& [key, sheet] : s.objectSpriteSheets)
-    if (sheet) sheet->dispose();
-  s.objectSpriteSheets.clear();
-  s.objectSpriteSets.clear();
-  s.objectSpriteFrameCounts.clear();
-  if (s.map) s.map->destroy();
-  s.map.reset();
-  s.objectLayer = nullptr;
-  s.backgroundLayer = nullptr;
-  setLevelLoaded(false);
+  tearDownLevel(*scene_);
 }
 
 void registerLevelScene(platform::Engine& engine, GameServices& services) {
