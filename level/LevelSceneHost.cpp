@@ -139,7 +139,7 @@ std::optional<double> currentPhase() {
 
 LevelScene* currentLevelScene() {
   LevelSceneHost* host = loadedHost();
-  return host ? host->record() : nullptr;
+  return host && host->isLoaded() ? host->record() : nullptr;
 }
 
 }  // namespace glorp::level

@@ -43,6 +43,8 @@ class LevelSceneHost : public platform::Scene {
 
   // The visit's record; null before the first will-enter and after destroy.
   LevelScene* record() { return scene_.get(); }
+  // From will-enter until the level has been torn down.
+  bool isLoaded() const { return loaded_; }
 
  private:
   void tearDown();
@@ -58,9 +60,11 @@ class LevelSceneHost : public platform::Scene {
 // for the run. Both must outlive the scene manager's scenes.
 void registerLevelScene(platform::Engine& engine, GameServices& services);
 
-// The phase of the level scene while one is loaded (for the script player).
+// The phase of the level scene while one is loaded (for the script player);
+// nothing once it has been torn down.
 std::optional<double> currentPhase();
-// The record of the level scene while one is loaded, or null (tests).
+// The record of the level scene while one is loaded, or null (tests and the
+// script player).
 LevelScene* currentLevelScene();
 
 }  // namespace glorp::level
