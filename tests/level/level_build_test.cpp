@@ -196,3 +196,72 @@ TEST(LevelBuild, LeavingUnloadsTheLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelBuild, MapExtrasMagnetAndTutorial) {
+  LevelHarness h;
+  glorp::storeSettings("inventory_bomb", platform::Value(3));
+  h.openFixture("extras");
+  LevelScene* s = h.record();
+  ASSERT_NE(s, nullptr);
+  ASSERT_FALSE(s->errorReported()) << s->errors.reportedType();
+  // Extras add to this visit's stock only; one that is not a number adds nothing.
+  EXPECT_EQ(s->powerupsRemaining.at("bomb"), 5);
+  EXPECT_EQ(s->powerupsStarting.at("bomb"), 3);
+  EXPECT_EQ(s->powerupsRemaining.at("magnet"), 0);
+  EXPECT_EQ(s->magnetRadius, 96);
+  EXPECT_EQ(s->magnetizationStrength, 3);
+  EXPECT_EQ(s->modalGraphics, std::vector<std::string>{"tut_olly"});
+  // The first character of a colour is not examined.
+  EXPECT_EQ(s->textColorR, 0x1b);
+  EXPECT_EQ(s->textColorB, 0x57);
+}
+
+// The third replay shows the powerup reminder instead of the level's picture,
+// while the reminder has been shown fewer than three times and the level
+// shows powerups.
+TEST(LevelBuild, ThirdReplayReminder) {
+  {
+    LevelHarness h;
+    glorp::setFlag("replayCount", platform::Value(3));
+    glorp::storeSettings("count_nagged", platform::Value(2));
+    h.openFixture("extras");
+    ASSERT_NE(h.record(), nullptr);
+    EXPECT_EQ(h.record()->modalGraphics, std::vector<std::string>{"tut_jozet2"});
+    EXPECT_EQ(h.game.services->settings().savedValue("count_nagged"), platform::Value(3));
+  }
+  {
+    LevelHarness h;
+    glorp::setFlag("replayCount", platform::Value(3));
+    glorp::storeSettings("count_nagged", platform::Value(3));
+    h.openFixture("extras");
+    ASSERT_NE(h.record(), nullptr);
+    EXPECT_EQ(h.record()->modalGraphics, std::vector<std::string>{"tut_olly"});
+  }
+  {
+    LevelHarness h;
+    glorp::setFlag("replayCount", platform::Value(3));
+    h.openFixture("extras_hidden_powerups");
+    ASSERT_NE(h.record(), nullptr);
+    EXPECT_EQ(h.record()->modalGraphics, std::vector<std::string>{"tut_olly"});
+    EXPECT_TRUE(glorp::retrieveSettings("count_nagged").is_null());
+  }
+}
+
+TEST(LevelBuild, CreatureSlotsAndCakes) {
+  LevelHarness h;
+  h.openFixture("slots");
+  LevelScene* s = h.record();
+  ASSERT_NE(s, nullptr);
+  ASSERT_FALSE(s->errorReported()) << s->errors.reportedType();
+  // 2.5 slots are two; slot 3's bad name and far start point are not read.
+  EXPECT_EQ(s->glorpList, (std::vector<std::string>{"TORK", "TORK"}));
+  ASSERT_EQ(s->playerStartObjects.size(), 2u);
+  // No object has the type Cake: the two named Cake count.
+  EXPECT_EQ(s->numCakes, 2);
+  EXPECT_EQ(s->coordinateTos.midCakeX, 200);
+  EXPECT_EQ(s->coordinateTos.midCakeY, 150);
+}
+
+}  // namespace
