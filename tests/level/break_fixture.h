@@ -43,6 +43,8 @@ class BreakFixture : public ::testing::Test {
     scene->zarn = zarn.get();
     scene->physics = &engine->physics();
     scene->errors = LevelErrorReporter({.flags = &game.services->flags(), .runtime = &engine->runtime()});
+    // As the build runs the world: without continuous collision.
+    engine->physics().setContinuous(false);
     engine->physics().start();
   }
 
