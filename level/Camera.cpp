@@ -147,15 +147,13 @@ void showNextCamera(LevelScene& scene) {
     return;
   }
   platform::Group* world = scene.visual.get();
-  if (!scene.engine || !world) return;
+  if (!scene.engine || !world || !scene.map) return;
   platform::Runtime& runtime = scene.engine->runtime();
   auto t = static_cast<platform::TimeMs>(std::max(0.0, *delayMs));
-  runtime.addTransition(scene.visual, platform::TransitionDef{
-                                          .time = t,
-                                          .x = world->x() + s * (c.x - n.x),
-                                          .y = world->y() + s * (c.y - n.y),
-                                          .owner = scene.owner,
-                                      });
+  // The stops are clamped at scale 1 but the view may be zoomed out: the
+  // glide ends where the map still covers the screen.
+  platform::Point to = scene.map->view().clamped({world->x() + s * (c.x - n.x), world->y() + s * (c.y - n.y)});
+  runtime.addTransition(scene.visual, platform::TransitionDef{.time = t, .x = to.x, .y = to.y, .owner = scene.owner});
   runtime.addTimer(t, [&scene] { showNextCamera(scene); }, 1, scene.owner);
 }
 

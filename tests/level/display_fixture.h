@@ -25,11 +25,16 @@ class DisplayLevel : public ::testing::Test {
     game.start({.registerScenes = [](platform::Engine& e, GameServices& s) {
       registerLevelScene(e, s);
       registerLevelErrorScene(e, s);
+      e.scenes().registerScene("blank", [] { return std::make_unique<platform::Scene>(); });
     }});
     engine = game.engine.get();
   }
+  // The level leaves (and is removed) while the game's services still exist.
   void TearDown() override {
-    if (engine) engine->scenes().removeAll();
+    if (!engine) return;
+    engine->scenes().gotoScene("blank");
+    runMs(100);
+    engine->scenes().removeAll();
   }
 
   // Goes to "level" with the fixture as community level 1 and runs the
