@@ -21,20 +21,28 @@ namespace glorp::level::test {
 
 class DisplayLevel : public ::testing::Test {
  protected:
-  void SetUp() override {
-    game.start({.registerScenes = [](platform::Engine& e, GameServices& s) {
-      registerLevelScene(e, s);
-      registerLevelErrorScene(e, s);
-      e.scenes().registerScene("blank", [] { return std::make_unique<platform::Scene>(); });
-    }});
+  void SetUp() override { start(); }
+  void TearDown() override { leave(); }
+
+  // Starts the game in a window of that size (wider than 960 x 640: letterbox).
+  void start(int windowWidth = 960, int windowHeight = 640) {
+    leave();
+    game.start({.windowWidth = windowWidth,
+                .windowHeight = windowHeight,
+                .registerScenes = [](platform::Engine& e, GameServices& s) {
+                  registerLevelScene(e, s);
+                  registerLevelErrorScene(e, s);
+                  e.scenes().registerScene("blank", [] { return std::make_unique<platform::Scene>(); });
+                }});
     engine = game.engine.get();
   }
   // The level leaves (and is removed) while the game's services still exist.
-  void TearDown() override {
+  void leave() {
     if (!engine) return;
     engine->scenes().gotoScene("blank");
     runMs(100);
     engine->scenes().removeAll();
+    scene = nullptr;
   }
 
   // Goes to "level" with the fixture as community level 1 and runs the
