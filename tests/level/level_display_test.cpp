@@ -167,6 +167,7 @@ TEST_F(Showcase, DecorativeSpritesFromFrameFilePictureAndColour) {
   EXPECT_EQ(animated->rotation(), -90) << "leftFlip";
   EXPECT_EQ(animated->yScale(), -1);
   EXPECT_TRUE(scene->objectSpriteSets.count("puff")) << "loaded under its own name";
+  // Its color ("not a colour") is neither read nor tested: the build passed.
   EXPECT_FALSE(animated->isPlaying()) << "a delay of 500 ms";
   runMs(450);
   EXPECT_FALSE(animated->isPlaying());
