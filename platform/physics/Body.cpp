@@ -154,13 +154,23 @@ double Body::mass() const {
 
 bool Body::isSensor() const {
   b2Body* b = raw();
-  return b && b->GetFixtureList() && b->GetFixtureList()->IsSensor();
+  return b && world_->slot(*this)->def.isSensor;
 }
 
 void Body::setSensor(bool on) const {
   b2Body* b = raw();
   if (!b) return;
-  world_->slot(*this)->def.isSensor = on;
+  auto* s = world_->slot(*this);
+  s->def.isSensor = on;
+  if (world_->isLocked()) {
+    // Changing a fixture's sensor flag inside the step can leave the time of
+    // impact solver with a contact of no points (an engine assertion). The
+    // flag reads back at once, contacts of a body that became a sensor are
+    // disabled for the rest of the step, and the fixtures change after it.
+    if (!s->sensorPending) world_->pendingSensors_.push_back(index_);
+    s->sensorPending = true;
+    return;
+  }
   for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->SetSensor(on);
 }
 

@@ -91,6 +91,11 @@ class PhysicsWorld::Bridge : public b2ContactListener, public b2DestructionListe
     if (w_.stepping_) w_.deliver(w_.onCollision_, ContactPhase::Ended, c, 0);
   }
   void PreSolve(b2Contact* c, const b2Manifold*) override {
+    // A body made a sensor earlier in this step acts as one already.
+    if (w_.becameSensorInStep(c->GetFixtureA()->GetBody()) || w_.becameSensorInStep(c->GetFixtureB()->GetBody())) {
+      c->SetEnabled(false);
+      return;
+    }
     w_.deliver(w_.onPreCollision_, ContactPhase::PreCollision, c, 0);
   }
   void PostSolve(b2Contact* c, const b2ContactImpulse* imp) override {
@@ -169,6 +174,7 @@ bool PhysicsWorld::step() {
   stepping_ = true;
   world_->Step(static_cast<float>(kStepSeconds), velocityIterations_, positionIterations_);
   stepping_ = false;
+  flushSensors();
   flushDoomed();
   followBodies();
   return true;
@@ -472,6 +478,25 @@ void PhysicsWorld::objectMoved(uint32_t index, uint32_t gen, DisplayObject& o) {
   s.body->SetTransform(b2Vec2(static_cast<float>(o.x() / scale_), static_cast<float>(o.y() / scale_)),
                        static_cast<float>(o.rotation() * kDegToRad));
   if (s.body->GetType() != b2_staticBody) s.body->SetAwake(true);
+}
+
+bool PhysicsWorld::becameSensorInStep(b2Body* b) const {
+  uintptr_t p = b ? b->GetUserData().pointer : 0;
+  if (p == 0 || p > bodies_.size()) return false;
+  const BodySlot& s = bodies_[p - 1];
+  return s.sensorPending && s.def.isSensor;
+}
+
+void PhysicsWorld::flushSensors() {
+  std::vector<uint32_t> list;
+  list.swap(pendingSensors_);
+  for (uint32_t i : list) {
+    BodySlot& s = bodies_[i];
+    if (!s.sensorPending) continue;
+    s.sensorPending = false;
+    if (!s.body) continue;
+    for (b2Fixture* f = s.body->GetFixtureList(); f; f = f->GetNext()) f->SetSensor(s.def.isSensor);
+  }
 }
 
 void PhysicsWorld::flushDoomed() {

@@ -117,6 +117,7 @@ class PhysicsWorld {
     Link* link = nullptr;
     BodyDef def;  // shapes resolved to pixels, for a change of scale
     bool doomed = false;  // queued for destruction after the step
+    bool sensorPending = false;  // def.isSensor waits for the step's end
   };
   struct JointSlot {
     b2Joint* joint = nullptr;
@@ -154,6 +155,9 @@ class PhysicsWorld {
   void jointGone(b2Joint* j);
   void removeJoint(uint32_t index);
   void flushDoomed();
+  void flushSensors();
+  bool becameSensorInStep(b2Body* b) const;
+  std::vector<uint32_t> pendingSensors_;
   void followBodies();
 
   std::unique_ptr<b2World> world_;

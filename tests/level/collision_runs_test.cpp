@@ -105,5 +105,21 @@ TEST_F(CollisionRunsTest, ExplosiveChainBurstsItsNeighbour) {
   EXPECT_GE(plays("explode"), 1);
 }
 
+// The same chain with continuous collision on: the handlers mark bodies as
+// sensors inside the step, which must never reach the engine's time-of-impact
+// solver as a contact with no points (it aborted before the physics layer
+// deferred the fixtures' change to the end of the step).
+TEST_F(CollisionRunsTest, ExplosiveChainWithContinuousCollision) {
+  engine->physics().setContinuous(true);
+  const std::string tnt = prop("spriteFile", "tnt_crate") + prop("static", "") + prop("explosive", "");
+  ASSERT_TRUE(loadText(mapXml(object("Block", 400, 500, 60, 60, tnt) + object("Block", 470, 500, 60, 60, tnt))));
+  ASSERT_TRUE(buildBreakables());
+  GameObject& second = *built()[1];
+  listen();
+  creature(430, 380, {0, 300});
+  for (int i = 0; i < 40 && !second.wasRemoved; ++i) frame();
+  EXPECT_TRUE(second.wasRemoved);
+}
+
 }  // namespace
 }  // namespace glorp::level::test

@@ -238,5 +238,38 @@ TEST_F(ContactTest, HandlersCannotRestructureTheWorld) {
 #endif
 }
 
+// Handlers mark bodies as sensors in the middle of the step, with
+// continuous collision on and fast bodies in flight: the flag reads back at
+// once, the marked body stops colliding, and the engine's time-of-impact
+// solver never meets a contact changed under it.
+TEST_F(ContactTest, SensorsMarkedDuringTheStepWithContinuousCollision) {
+  world.setContinuous(true);
+  world.setGravity({0, 0});
+  std::vector<Body> blocks;
+  for (int i = 0; i < 6; ++i) {
+    box(300 + i * 60, 300, 30, 200, {.density = 1, .bounce = 0});
+    blocks.push_back(last);
+  }
+  for (int i = 0; i < 8; ++i) ball(100, 220 + i * 20, 6, {.isBullet = true, .linearVelocity = {4000, 0}});
+  bool sawReadBack = true;
+  auto mark = [&](const ContactEvent& e) {
+    for (Body b : {e.bodyA, e.bodyB}) {
+      for (Body& block : blocks) {
+        if (b == block && !b.isSensor()) {
+          b.setSensor(true);
+          sawReadBack = sawReadBack && b.isSensor();
+        }
+      }
+    }
+  };
+  world.setPreCollisionHandler(mark);
+  world.setPostCollisionHandler(mark);
+  steps(40);
+  EXPECT_TRUE(sawReadBack);
+  int sensors = 0;
+  for (Body& block : blocks) sensors += block.isSensor() ? 1 : 0;
+  EXPECT_GT(sensors, 0);
+}
+
 }  // namespace
 }  // namespace platform::test
