@@ -53,7 +53,11 @@ GameHooks gameHooks() {
   h.flickCreature = [](platform::Engine& e, double dx, double dy, int ms) {
     return level::flickCreature(e, dx, dy, ms);
   };
-  h.shutDown = [] { runningServices().reset(); };
+  h.shutDown = [] {
+    // The scenes go first, while the services they use still exist.
+    if (auto* s = GameServices::current()) s->engine().scenes().closeAll();
+    runningServices().reset();
+  };
   return h;
 }
 

@@ -129,6 +129,25 @@ void SceneManager::removeScene(const std::string& name) {
   s->view_->removeSelf();
 }
 
+void SceneManager::closeAll() {
+  pending_.clear();
+  if (transitioning_) {
+    rt_.cancelTimer(fadeTimer_);
+    auto f = std::move(finishPending_);
+    finishPending_ = nullptr;
+    transitioning_ = false;
+    if (f) f();
+  }
+  if (Scene* cur = current_) {
+    cur->exit();
+    cur->didExit();
+    current_ = nullptr;
+  }
+  std::vector<std::string> names;
+  for (auto& [n, s] : scenes_) names.push_back(n);
+  for (auto& n : names) removeScene(n);
+}
+
 void SceneManager::removeAll() {
   std::vector<std::string> names;
   for (auto& [n, s] : scenes_)

@@ -73,6 +73,10 @@ class SceneManager {
   void removeScene(const std::string& name);
   // Removes every scene but the current one.
   void removeAll();
+  // Ends every scene, the current one included (its exit and did-exit run,
+  // then every scene's destroy): for shutting the game down while the
+  // services the scenes use are still there.
+  void closeAll();
 
   Scene* current() const { return current_; }
   std::string currentName() const { return current_ ? current_->sceneName() : std::string(); }

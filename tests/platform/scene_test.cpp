@@ -114,3 +114,17 @@ TEST(Scenes, EnterMayRemoveTheSceneBeingLeft) {
     EXPECT_EQ(f.scenes.find("a"), nullptr) << effect;
   }
 }
+
+TEST(Scenes, CloseAllEndsTheCurrentSceneToo) {
+  Fixture f;
+  f.scenes.gotoScene("a");
+  f.rt.runFrame();
+  f.scenes.gotoScene("b", "crossFade", 300);
+  f.rt.runFrame();  // mid-fade
+  f.log.clear();
+  f.scenes.closeAll();
+  EXPECT_EQ(f.scenes.current(), nullptr);
+  EXPECT_TRUE(f.scenes.loadedScenes().empty());
+  // a's fade finishes (enter b, did-exit a), then b exits and both go.
+  EXPECT_EQ(f.log, (std::vector<std::string>{"b.enter", "a.didExit", "b.exit", "b.didExit", "a.destroy", "b.destroy"}));
+}
