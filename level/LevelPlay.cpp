@@ -20,14 +20,20 @@ namespace glorp::level {
 
 namespace {
 
+// The record's services while they still run (a level torn down at the end
+// of the program may outlive them).
+GameServices* liveServices(const LevelScene& scene) {
+  return scene.services && scene.services == GameServices::current() ? scene.services : nullptr;
+}
+
 // A once-only exit: the first of a visit stops the music and all audio and
 // cross-fades to its scene; later ones do nothing.
 void leaveFor(LevelScene& scene, const char* sceneName) {
   if (scene.isExiting) return;
   scene.isExiting = true;
-  if (scene.services) {
-    scene.services->sounds().switchMusic(std::nullopt);
-    scene.services->audio().stopAll();
+  if (GameServices* services = liveServices(scene)) {
+    services->sounds().switchMusic(std::nullopt);
+    services->audio().stopAll();
   }
   if (scene.engine) scene.engine->scenes().gotoScene(sceneName, "crossFade");
 }
@@ -54,9 +60,9 @@ void stopPhysicsEngine(LevelScene& scene) {
     if (scene.contactHandlersSet) scene.physics->clearContactHandlers();
   }
   scene.contactHandlersSet = false;
-  if (scene.services)
+  if (GameServices* services = liveServices(scene))
     for (auto& [name, sustainer] : scene.soundSustainers)
-      if (sustainer.sound.valid()) scene.services->audio().stop(sustainer.sound);
+      if (sustainer.sound.valid()) services->audio().stop(sustainer.sound);
 }
 
 void onExit(LevelScene& scene) {
