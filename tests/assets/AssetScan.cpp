@@ -44,7 +44,8 @@ std::vector<Finding> scanSource(const std::string& text, const std::string& wher
       "\"((?:menus|buttons|levelbuttons|achievements|resizeables|levelobjects|sprites|audiofx|fonts)/"
       "[A-Za-z0-9_./-]*\\.(?:png|xml|ogg|ttf))\"");
   static const std::regex sound("\\b(?:getSound|loadSound|switchMusic)\\(\\s*\"([^\"]+)\"\\s*[,)]");
-  static const std::regex sprite("\\bloadSprite\\(\\s*[^,()]*,\\s*\"([^\"]+)\"\\s*[,)]");
+  // loadSprite(scene, key, fileName, ...): the file name is the third argument.
+  static const std::regex sprite("\\bloadSprite\\(\\s*[^,()]*,\\s*[^,()]*,\\s*\"([^\"]+)\"\\s*[,)]");
   static const std::regex storeSprite("\\bloadStoreSprite\\(\\s*\"([^\"]+)\"\\s*[,)]");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it)
     need(m.contains((*it)[1].str()), where, (*it)[1].str(), out);

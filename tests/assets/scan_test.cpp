@@ -33,8 +33,9 @@ TEST_F(AssetScanTest, SourceLiteralsAndSoundNames) {
     loadSound("glorp_" + lower + "_touch");   // built at run time
     loadSound("glorp_olly_lnd_1");            // a typo
     switchMusic("music_theme");
-    loadSprite("coin", "gold_coin", "");
-    loadSprite(key, "GOLD_COIN", "fast");     // names keep their case
+    loadSprite(scene, "coin", "gold_coin", "");
+    loadSprite(scene, key, "GOLD_COIN", "fast");  // names keep their case
+    loadSprite(scene, "player_roll_back", outfit + "_ROLL", "backward");  // the key is no file
     loadStoreSprite("OLLY_HIPSTER_STAND");
     font("fonts/Coaster.ttf");
     sound("audiofx/get_treat.ogg");
