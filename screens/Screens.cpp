@@ -1,7 +1,9 @@
 #include "screens/Screens.h"
 
 #include "platform/engine/Engine.h"
+#include "screens/BioMenuScene.h"
 #include "screens/MainMenuScene.h"
+#include "screens/StoreMenuScene.h"
 #include "screens/TitleScene.h"
 
 namespace glorp::screens {
@@ -10,6 +12,8 @@ void registerScreens(platform::Engine& engine, GameServices& services) {
   auto& scenes = engine.scenes();
   scenes.registerScene("title", [&] { return std::make_unique<TitleScene>(engine, services); });
   scenes.registerScene("mainmenu", [&] { return std::make_unique<MainMenuScene>(engine, services); });
+  scenes.registerScene("storemenu", [&] { return std::make_unique<StoreMenuScene>(engine, services); });
+  scenes.registerScene("biomenu", [&] { return std::make_unique<BioMenuScene>(engine, services); });
 }
 
 }  // namespace glorp::screens

@@ -1,0 +1,117 @@
+#include "screens/BioMenuScene.h"
+
+#include "app/GameServices.h"
+#include "app/Settings.h"
+#include "app/SoundBank.h"
+#include "platform/engine/Engine.h"
+
+namespace glorp::screens {
+
+namespace {
+
+constexpr int kBioCount = static_cast<int>(kBioNames.size());
+
+struct Area {
+  const char* id;
+  double left, top, width, height;
+};
+constexpr Area kAreas[] = {
+    {"BackButton", 40, 10, 111, 110},
+    {"LeftButton", 0, 130, 480, 510},
+    {"RightButton", 480, 130, 480, 510},
+};
+
+std::shared_ptr<platform::ImageObject> picture(const std::string& file, double w, double h, double left, double top) {
+  auto p = platform::ImageObject::create(file, w, h);
+  p->name = file;
+  p->setPosition(left + w / 2, top + h / 2);
+  return p;
+}
+
+}  // namespace
+
+int stepBio(int index, int step) {
+  if (step < 0) return index <= 1 ? kBioCount : index - 1;
+  return index >= kBioCount ? 1 : index + 1;
+}
+
+BioMenuScene::BioMenuScene(platform::Engine& engine, GameServices& services) : engine_(engine), services_(services) {}
+
+void BioMenuScene::willEnter() {
+  removeAll();
+  isSoundOn_ = platform::truthy(retrieveSettings("isSoundOn"));
+  const std::string& model = engine_.system().info().model;
+  bool ipad = model == "iPad" || model == "iPad Simulator";
+  if (ipad) {
+    fixed_.push_back(view().insert(picture("menus/bio_head_ipad.png", 960, 200, 0, engine_.stage().screenOriginY())));
+    fixed_.push_back(view().insert(picture("menus/bio_foot_ipad.png", 960, 60, 0, 620)));
+  } else {
+    fixed_.push_back(view().insert(picture("menus/bio_head.png", 960, 160, 0, 0)));
+    fixed_.push_back(view().insert(picture("menus/bio_foot.png", 960, 20, 0, 620)));
+    if (engine_.stage().screenOriginX() < -1) {
+      fixed_.push_back(view().insert(picture("menus/bio_left_border.png", 88, 640, -88, 0)));
+      fixed_.push_back(view().insert(picture("menus/bio_right_border.png", 88, 640, 960, 0)));
+    }
+  }
+  index_ = 1;
+  for (const Area& a : kAreas) {
+    auto area = ui::Button::create(engine_, {
+                                                .defaultSrc = "buttons/spacer.png",
+                                                .defaultX = a.width,
+                                                .defaultY = a.height,
+                                                .onEvent = [this](const ui::ButtonEvent& e) { onRelease(e); },
+                                                .x = a.left + a.width / 2,
+                                                .y = a.top + a.height / 2,
+                                                .id = std::string(a.id),
+                                            });
+    area->name = a.id;
+    view().insert(area);
+    areas_.push_back(area);
+  }
+  showBio();
+}
+
+void BioMenuScene::enter() { services_.analytics().logEvent("enter_biomenu"); }
+
+void BioMenuScene::exit() {
+  // The bio picture, head and foot stay with the scene's view; the touch
+  // areas and borders go.
+  for (auto& a : areas_) a->removeSelf();
+  areas_.clear();
+  for (auto& f : fixed_)
+    if (auto* o = f.get(); o && o->name.find("border") != std::string::npos) o->removeSelf();
+}
+
+void BioMenuScene::removeAll() {
+  for (auto& a : areas_) a->removeSelf();
+  areas_.clear();
+  for (auto& f : fixed_)
+    if (auto* o = f.get()) o->removeSelf();
+  fixed_.clear();
+  if (auto* b = bio_.get()) b->removeSelf();
+  bio_ = {};
+}
+
+void BioMenuScene::showBio() {
+  if (auto* b = bio_.get()) b->removeSelf();
+  auto p = picture(std::string("menus/bio_") + kBioNames[index_ - 1] + ".png", 960, 460, 0, 160);
+  bio_ = view().insert(p);
+  // The touch areas stay above the new picture.
+  for (auto& a : areas_) view().toFront(a.get());
+}
+
+void BioMenuScene::onRelease(const ui::ButtonEvent& e) {
+  if (e.phase != "release" || !e.id) return;
+  if (isSoundOn_) playSound(getSound("tapsound"));
+  if (*e.id == "LeftButton") {
+    index_ = stepBio(index_, -1);
+    showBio();
+  } else if (*e.id == "RightButton") {
+    index_ = stepBio(index_, +1);
+    showBio();
+  } else if (*e.id == "BackButton") {
+    engine_.scenes().gotoScene("mainmenu");
+  }
+}
+
+}  // namespace glorp::screens
