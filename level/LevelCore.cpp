@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "app/ui/Button.h"
 #include "level/BuildSteps.h"
+#include "level/PlayAchievements.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
 #include "tilemap/Object.h"
@@ -201,16 +202,7 @@ void showPowerupsAndStartingButtons(LevelScene& scene) {
   showPowerups(scene);
 }
 
-void showAchievement(LevelScene& scene, const std::string& id) {
-  if (!scene.services) return;
-  SettingsStore& settings = scene.services->settings();
-  const std::string key = "achievement_" + id;
-  if (platform::truthy(settings.retrieve(key))) return;
-  settings.store(key, Value(true));
-  settings.save();
-  std::fprintf(stderr, "level: achievement %s earned\n", id.c_str());
-  if (scene.engine) scene.engine->trace("achievement " + id);
-}
+void showAchievement(LevelScene& scene, const std::string& id) { awardAchievement(scene, id); }
 
 void logPowerup(LevelScene&, const std::string& what) { std::fprintf(stderr, "level: powerup %s\n", what.c_str()); }
 

@@ -115,6 +115,9 @@ struct LevelScene {
   platform::PhysicsWorld* physics = nullptr;
   // Owner of the visit's timers, transitions and frame listeners.
   platform::OwnerId owner = platform::kGameOwner;
+  // Lives as long as the record; a timer that may outlive the visit holds it
+  // weakly (an achievement still waiting for its pop-up).
+  std::shared_ptr<LevelScene*> alive = std::make_shared<LevelScene*>(this);
   // errorOut: the first report of the visit stops the level.
   LevelErrorReporter errors{};
   bool errorOut(const std::string& type, const platform::Value& a = {}, const platform::Value& b = {}) {
