@@ -12,6 +12,7 @@
 #include "level/LevelBuild.h"
 #include "level/PlayAbilities.h"
 #include "level/PlayHud.h"
+#include "level/Powerups.h"
 #include "platform/engine/Engine.h"
 
 namespace glorp::level {
@@ -63,14 +64,6 @@ std::shared_ptr<ui::Button> hudButton(LevelScene& scene, ui::ButtonDef def, doub
   b->setAlpha(0);
   if (auto* view = scene.sceneView.get()) view->insert(b);
   return b;
-}
-
-// The powerup buttons' handler comes with the powerups; until then a press
-// is logged.
-ui::ButtonHandler powerupHandler(const char* id) {
-  return [id](const ui::ButtonEvent& e) {
-    if (e.phase == "release") std::fprintf(stderr, "level: %s released (powerups not built yet)\n", id);
-  };
 }
 
 }  // namespace
@@ -129,7 +122,7 @@ void buildHud(LevelScene& scene) {
                         .offset = Value(7),
                         .xOffset = Value(-20),
                         .emboss = false,
-                        .onEvent = powerupHandler(grey ? e.greyId : e.id),
+                        .onEvent = powerupButtonHandler(scene, e.powerup),
                         .id = std::string(grey ? e.greyId : e.id)};
       scene.powerupString[slot++] = hudButton(scene, std::move(def), e.x, 565 - oy, 69, 67);
     }

@@ -246,6 +246,11 @@ struct LevelScene {
   platform::Ref<platform::DisplayObject> achievementBlock{}, achievementIcon{}, achievementText{};
   platform::Ref<platform::DisplayObject> powerupMenuArt{}, powerupMenuRect{};
   platform::Ref<platform::TextObject> powerupMenuCoinText{}, powerupMenuResultText{};
+  // While the shop is up: its backdrop, close areas and buy buttons, and its
+  // count of each powerup (catalogue order). powerupMenuArt is the group of
+  // the panel's texts.
+  std::vector<platform::Ref<platform::DisplayObject>> powerupMenuControls{};
+  std::array<platform::Ref<platform::TextObject>, 5> powerupMenuCounts{};
   int inventoryCoins = 0;
   std::map<std::string, platform::Ref<platform::DisplayObject>, std::less<>> endScreenArt{}, endScreenButtons{};
   platform::Value endScreenScores = platform::Value::object();

@@ -5,7 +5,4 @@
 
 namespace glorp::level {
 
-
-void doPowerupMenuAnimationFrame(LevelScene&) {}
-
 }  // namespace glorp::level
