@@ -1,8 +1,11 @@
 #include "screens/Screens.h"
 
 #include "platform/engine/Engine.h"
+#include "screens/InterLevelScene.h"
+#include "screens/LevelMenuScene.h"
 #include "screens/BioMenuScene.h"
 #include "screens/MainMenuScene.h"
+#include "screens/StoryCardScene.h"
 #include "screens/StoreMenuScene.h"
 #include "screens/TitleScene.h"
 
@@ -12,6 +15,9 @@ void registerScreens(platform::Engine& engine, GameServices& services) {
   auto& scenes = engine.scenes();
   scenes.registerScene("title", [&] { return std::make_unique<TitleScene>(engine, services); });
   scenes.registerScene("mainmenu", [&] { return std::make_unique<MainMenuScene>(engine, services); });
+  scenes.registerScene("levelmenu", [&] { return std::make_unique<LevelMenuScene>(engine, services); });
+  scenes.registerScene("interLevel", [&] { return std::make_unique<InterLevelScene>(engine, services); });
+  scenes.registerScene("storyCard", [&] { return std::make_unique<StoryCardScene>(engine, services); });
   scenes.registerScene("storemenu", [&] { return std::make_unique<StoreMenuScene>(engine, services); });
   scenes.registerScene("biomenu", [&] { return std::make_unique<BioMenuScene>(engine, services); });
 }

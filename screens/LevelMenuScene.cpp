@@ -1,0 +1,205 @@
+#include "screens/LevelMenuScene.h"
+
+#include <array>
+
+#include "app/Flags.h"
+#include "app/GameServices.h"
+#include "app/Settings.h"
+#include "app/SoundBank.h"
+#include "platform/engine/Engine.h"
+#include "screens/MenuPage.h"
+
+namespace glorp::screens {
+
+namespace {
+
+constexpr int kLevels = 9;
+constexpr std::array<LevelButtonPlace, kLevels> kPlaces{{
+    {35, 200}, {214, 200}, {410, 200}, {607, 200}, {786, 200},
+    {124, 404}, {312, 404}, {508, 404}, {696, 404},
+}};
+constexpr double kBackSize = 111, kBackHeight = 110;
+const platform::Color kWhite{1, 1, 1, 1};
+
+std::string worldText(double world) { return platform::formatNumber(world); }
+
+bool objective(double world, double level, char which) {
+  std::string key = "world_" + platform::formatNumber(world) + "_" + platform::formatNumber(level) + "_" + which +
+                    "_objective";
+  return platform::truthy(retrieveSettings(key));
+}
+
+std::shared_ptr<platform::ImageObject> topLeftImage(const std::string& file, double w, double h, double x, double y) {
+  auto img = platform::ImageObject::create(file, w, h);
+  img->setReferencePoint(platform::RefPoint::TopLeft);
+  img->setPosition(x, y);
+  return img;
+}
+
+}  // namespace
+
+LevelButtonPlace levelButtonPlace(int levelNum) {
+  if (levelNum < 1 || levelNum > kLevels) return {};
+  return kPlaces[static_cast<size_t>(levelNum - 1)];
+}
+
+std::string levelMenuBackImage(double world) {
+  if (world == 2) return "menus/back_btn_purple.png";
+  if (world == 3) return "menus/back_btn_sky.png";
+  if (world == 4) return "menus/back_btn_peach.png";
+  return "menus/back_btn.png";
+}
+
+bool levelIsOpen(double world, int levelNum) { return levelNum == 1 || objective(world, levelNum - 1, 'A'); }
+
+LevelMenuScene::LevelMenuScene(platform::Engine& engine, GameServices& services)
+    : engine_(engine), services_(services) {}
+
+void LevelMenuScene::willEnter() {
+  exiting_ = true;
+  // A kept scene may still hold the page of its last visit.
+  removeButtons();
+  removePage();
+  isSoundOn_ = platform::truthy(retrieveSettings("isSoundOn"));
+  isMusicOn_ = platform::truthy(retrieveSettings("isMusicOn"));
+  worldNum_ = platform::asNumber(getFlag("currentWorld")).value_or(0);
+  if (isMusicOn_) switchMusic("music_theme");
+
+  PageLayout layout = pageLayout(engine_, "levelbuttons/W" + worldText(worldNum_));
+  backgroundImage_ = view().insert(topLeftImage(layout.file, layout.width, layout.height, layout.left, layout.top));
+  auto borders = makeBorders(view(), layout);
+  if (borders.size() == 2) {
+    borderLeft_ = borders[0];
+    borderRight_ = borders[1];
+  }
+
+  backButton_ = ui::Button::create(engine_, {
+                                                .defaultSrc = levelMenuBackImage(worldNum_),
+                                                .defaultX = kBackSize,
+                                                .defaultY = kBackHeight,
+                                                .onEvent =
+                                                    [this](const ui::ButtonEvent& e) {
+                                                      if (e.phase == "release") onBackRelease();
+                                                    },
+                                                .x = kBackSize / 2,
+                                                .y = kBackHeight / 2,
+                                                .id = "BackButton",
+                                            });
+  view().insert(backButton_);
+  for (int n = 1; n <= getNumLevels() && n <= kLevels; ++n) makeLevelButton(n);
+}
+
+void LevelMenuScene::makeLevelButton(int n) {
+  const bool open = levelIsOpen(worldNum_, n);
+  const std::string w = worldText(worldNum_);
+  const LevelButtonPlace at = levelButtonPlace(n);
+  auto button = ui::Button::create(engine_, {
+                                                .defaultSrc = "levelbuttons/W" + w + (open ? "_open.png" : "_locked.png"),
+                                                .defaultX = kLevelButtonWidth,
+                                                .defaultY = kLevelButtonHeight,
+                                                .onEvent =
+                                                    [this](const ui::ButtonEvent& e) {
+                                                      if (e.phase == "release" && e.id) onLevelRelease(*e.id);
+                                                    },
+                                                .x = at.left + kLevelButtonWidth / 2,
+                                                .y = at.top + kLevelButtonHeight / 2,
+                                                .id = "LevelButton" + std::to_string(n),
+                                            });
+  if (open) {
+    // Stars and number sit inside the button, placed from its centre.
+    const double starX[] = {-36, -12, 12};
+    const char which[] = {'A', 'B', 'C'};
+    for (int i = 0; i < 3; ++i) {
+      bool earned = objective(worldNum_, n, which[i]);
+      auto star = earned ? topLeftImage("buttons/star_gold_small.png", 24, 24, starX[i], 12)
+                         : topLeftImage("buttons/star_shadow_small.png", 19, 18, starX[i], 12);
+      star->name = std::string("star") + which[i];
+      button->insert(star);
+    }
+    auto number = platform::TextObject::create(std::to_string(n), "Coaster", 32, 87);
+    number->color = kWhite;
+    number->setReferencePoint(platform::RefPoint::TopLeft);
+    number->setPosition(n == 1 ? -10 : -12, -30);
+    number->name = "levelNumber";
+    button->insert(number);
+  }
+  view().insert(button);
+  buttons_.push_back({button, open ? n : 0});
+}
+
+void LevelMenuScene::enter() {
+  // The other scenes go at the start of the next frame: the scene that led
+  // here still runs its did-exit after this handler returns.
+  engine_.runtime().post([&scenes = engine_.scenes(), name = sceneName()] {
+    if (scenes.currentName() == name) scenes.removeAll();
+  });
+  engine_.runtime().addTimer(1, [this] { engine_.system().collectGarbage(); }, 1, owner());
+  services_.analytics().logEvent("enter_levelmenu_" + worldText(worldNum_));
+  exiting_ = false;
+}
+
+void LevelMenuScene::exit() { removeButtons(); }
+
+void LevelMenuScene::didExit() { removePage(); }
+
+void LevelMenuScene::destroy() {
+  removeButtons();
+  removePage();
+}
+
+ui::Button* LevelMenuScene::levelButton(int levelNum) const {
+  if (levelNum < 1 || static_cast<size_t>(levelNum) > buttons_.size()) return nullptr;
+  return buttons_[static_cast<size_t>(levelNum - 1)].button.get();
+}
+
+int LevelMenuScene::levelNumOf(int levelNum) const {
+  if (levelNum < 1 || static_cast<size_t>(levelNum) > buttons_.size()) return 0;
+  return buttons_[static_cast<size_t>(levelNum - 1)].levelNum;
+}
+
+void LevelMenuScene::playTap() const {
+  if (isSoundOn_) playSound(getSound("tapsound"));
+}
+
+void LevelMenuScene::onLevelRelease(const std::string& id) {
+  if (exiting_) return;
+  exiting_ = true;
+  for (const LevelButton& b : buttons_) {
+    if (b.levelNum <= 0 || !b.button || b.button->id() != id) continue;
+    playTap();
+    setFlag("currentLevel", b.levelNum);
+    auto world = platform::asNumber(getFlag("currentWorld"));
+    bool intro = world && *world == 1 && b.levelNum == 1;
+    engine_.scenes().gotoScene(intro ? "storyCard" : "interLevel", "crossFade");
+    return;
+  }
+  exiting_ = false;  // a locked level: the screen goes on
+}
+
+void LevelMenuScene::onBackRelease() {
+  if (exiting_) return;
+  exiting_ = true;
+  playTap();
+  // World 1's last level decides, whatever world is shown.
+  if (!objective(1, getNumLevels(), 'A'))
+    engine_.scenes().gotoScene("mainmenu");
+  else
+    engine_.scenes().gotoScene("worldmenu", "crossFade");
+}
+
+void LevelMenuScene::removeButtons() {
+  for (auto& b : buttons_)
+    if (b.button) b.button->removeSelf();
+  buttons_.clear();
+  if (backButton_) backButton_->removeSelf();
+  backButton_.reset();
+}
+
+void LevelMenuScene::removePage() {
+  for (auto* ref : {&backgroundImage_, &borderLeft_, &borderRight_}) {
+    if (auto* o = ref->get()) o->removeSelf();
+    ref->reset();
+  }
+}
+
+}  // namespace glorp::screens
