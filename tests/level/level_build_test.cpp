@@ -48,7 +48,7 @@ TEST_P(BuiltInLevels, BuildWithoutALevelError) {
   EXPECT_FALSE(s->errorReported()) << s->errors.reportedType();
 }
 
-INSTANTIATE_TEST_SUITE_P(World1, BuiltInLevels, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(World1, BuiltInLevels, ::testing::Values(1, 2, 3, 4, 5));
 
 TEST(LevelBuild, RecordOfAValidLevel) {
   LevelHarness h;
