@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/CommaFormat.h"
 #include "app/GameServices.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
 #include "app/WorldUnlocks.h"
-#include "level/EndScreen.h"
 #include "platform/engine/Engine.h"
 #include "screens/MenuPage.h"
 #include "screens/StoreMenuCatalog.h"
@@ -51,7 +51,7 @@ void StoreMenuScene::enter() {
   for (const auto& pack : powerupCatalog()) powerups_[pack.id] = storedNumber(("inventory_" + pack.id).c_str());
   creature_ = 0;
 
-  auto balance = platform::TextObject::create(level::commaFormat(static_cast<double>(balance_)), buttonFontName_, 34, 200);
+  auto balance = platform::TextObject::create(commaFormat(platform::Value(balance_)), buttonFontName_, 34, 200);
   balance->name = "coin";
   balance->setReferencePoint(platform::RefPoint::TopLeft);
   balance->setPosition(255, 43);
@@ -106,7 +106,7 @@ void StoreMenuScene::onBack(const ui::ButtonEvent& e) {
 
 void StoreMenuScene::pay(long long amount) {
   balance_ += amount;
-  if (auto* t = buyableTexts_["coin"].get()) t->setText(level::commaFormat(static_cast<double>(balance_)));
+  if (auto* t = buyableTexts_["coin"].get()) t->setText(commaFormat(platform::Value(balance_)));
   storeSettings("inventory_coin", balance_);
 }
 

@@ -1,13 +1,14 @@
 // The store's four screens and the outfit previews.
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/CommaFormat.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
 #include "app/WorldUnlocks.h"
-#include "level/EndScreen.h"
 #include "level/FrameFile.h"
 #include "platform/engine/Engine.h"
 #include "screens/StoreMenuCatalog.h"
@@ -33,7 +34,7 @@ std::optional<std::string> readWhole(const std::filesystem::path& path) {
   return std::move(text).str();
 }
 
-std::string money(long long n) { return level::commaFormat(static_cast<double>(n)); }
+std::string money(long long n) { return commaFormat(platform::Value(n)); }
 
 }  // namespace
 
