@@ -1,0 +1,203 @@
+// World 1, level 1 played headless with its recorded solution
+// (tests/solutions/W1L1.script): the level opens, the solution's waits, taps
+// and flicks run untimed, and then every frame of the toss up to the end
+// screen's rest is timed. Three views of the same frames:
+//   BM_W1L1Frame          a frame of game logic plus physics, nothing drawn;
+//   BM_W1L1PhysicsStep    the physics step inside that frame alone (the
+//                         level's contact handlers run in it; they only mark
+//                         and queue);
+//   BM_W1L1FrameRendered  the frame and a draw by the headless renderer.
+// One iteration is one play (its set-up and tear-down untimed), so the Time
+// column is per play; the counters give the mean per frame: frame_us (the
+// timed frame), step_us (its physics step) and physics_share (their ratio).
+// The frame that builds the end screen saves the settings box (synced to
+// disk): wall time above CPU time is mostly those writes.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/Renderer.h"
+#include "platform/system/Paths.h"
+#include "tools/script_player/GameHooks.h"
+#include "tools/script_player/ScriptPlayer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kRestPhase = 11;
+constexpr int kMaxTimedFrames = 30 * 30;  // a play that never rests ends after 30 s
+
+std::filesystem::path resourceRoot() {
+  if (const char* env = std::getenv("GLORP_ASSETS"); env && *env) return env;
+  return platform::System::defaultResourceRoot(nullptr);
+}
+
+// One play of the solution: the game set up on a scratch documents folder,
+// the level opened and the solution's lines run up to its last flick.
+class Play {
+ public:
+  explicit Play(const std::vector<glorp::ScriptLine>& solution) : hooks_(glorp::gameHooks()) {
+    char tmpl[] = "/tmp/glorp-bench-play-XXXXXX";
+    if (const char* d = mkdtemp(tmpl)) docs_ = d;
+    platform::EngineOptions opts;
+    opts.resourceRoot = resourceRoot();
+    opts.documentsDir = docs_.empty() ? std::filesystem::path("/tmp") : docs_;
+    engine_ = std::make_unique<platform::Engine>(opts);
+    hooks_.setUpServices(*engine_);
+    // The physics step, timed inside the frame that runs it.
+    auto step = engine_->runtime().physicsStep;
+    engine_->runtime().physicsStep = [this, step] {
+      const auto t0 = Clock::now();
+      step();
+      lastStep_ = Clock::now() - t0;
+    };
+
+    size_t lastFlick = 0;
+    for (size_t i = 0; i < solution.size(); ++i)
+      if (solution[i].words[0] == "flick-creature") lastFlick = i;
+    for (size_t i = 0; i <= lastFlick && ok_; ++i) run(solution[i]);
+    ok_ = ok_ && phase() >= 4;
+  }
+
+  ~Play() {
+    hooks_.shutDown();
+    engine_.reset();
+    std::error_code ec;
+    if (!docs_.empty()) std::filesystem::remove_all(docs_, ec);
+  }
+
+  Play(const Play&) = delete;
+  Play& operator=(const Play&) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+  // True once the end screen rests (or the play ran too long).
+  bool over() const { return phase() == kRestPhase || frames_ >= kMaxTimedFrames; }
+
+  // One frame of the play; answers the time of its physics step.
+  Clock::duration frame() {
+    lastStep_ = {};
+    engine_->runtime().runFrame();
+    ++frames_;
+    return lastStep_;
+  }
+  platform::Engine& engine() { return *engine_; }
+
+ private:
+  double phase() const { return hooks_.levelPhase ? hooks_.levelPhase().value_or(-99) : -99; }
+
+  void run(const glorp::ScriptLine& l) {
+    const std::string& cmd = l.words[0];
+    auto num = [&](size_t i) { return std::strtod(l.words[i].c_str(), nullptr); };
+    if (cmd == "flag") {
+      hooks_.setFlag(l.words[1], nlohmann::json::parse(l.rest.substr(l.words[1].size()), nullptr, false));
+    } else if (cmd == "start") {
+      hooks_.begin(*engine_, "level");
+      engine_->runtime().runFrame();
+    } else if (cmd == "wait") {
+      engine_->runtime().advanceWithFrames(static_cast<platform::TimeMs>(num(1)));
+    } else if (cmd == "tap") {
+      static int finger = 9000;
+      ++finger;
+      engine_->touchAtContent(platform::TouchPhase::Began, finger, num(1), num(2));
+      engine_->runtime().runFrame();
+      engine_->touchAtContent(platform::TouchPhase::Ended, finger, num(1), num(2));
+      engine_->runtime().runFrame();
+    } else if (cmd == "flick-creature") {
+      if (auto err = hooks_.flickCreature(*engine_, num(1), num(2), static_cast<int>(num(3)))) {
+        error_ = "line " + std::to_string(l.number) + ": " + *err;
+        ok_ = false;
+      }
+    }
+  }
+
+  glorp::GameHooks hooks_;
+  std::filesystem::path docs_;
+  std::unique_ptr<platform::Engine> engine_;
+  Clock::duration lastStep_{};
+  int frames_ = 0;
+  bool ok_ = true;
+  std::string error_;
+};
+
+const std::vector<glorp::ScriptLine>* solution(benchmark::State& state) {
+  static std::optional<std::vector<glorp::ScriptLine>> lines = [] {
+    std::string error;
+    auto text = platform::readFile(std::filesystem::path(GLORP_SOURCE_DIR) / "tests/solutions/W1L1.script", 1 << 20);
+    return text ? glorp::parseScript(*text, error) : std::nullopt;
+  }();
+  if (!lines) state.SkipWithError("cannot read tests/solutions/W1L1.script");
+  return lines ? &*lines : nullptr;
+}
+
+enum class Timed { Frame, PhysicsStep, FrameRendered };
+
+void playFrames(benchmark::State& state, Timed timed) {
+  const auto* lines = solution(state);
+  if (!lines) return;
+  double stepSeconds = 0, frameSeconds = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto play = std::make_unique<Play>(*lines);
+    if (!play->ok()) {
+      state.SkipWithError(("the solution does not play: " + play->error()).c_str());
+      break;
+    }
+    platform::Renderer* renderer = timed == Timed::FrameRendered ? play->engine().renderer() : nullptr;
+    if (timed == Timed::FrameRendered && !renderer) {
+      state.SkipWithError("no headless renderer");
+      break;
+    }
+    state.ResumeTiming();
+    double playSteps = 0;
+    while (!play->over()) {
+      const auto t0 = Clock::now();
+      const Clock::duration step = play->frame();
+      if (renderer) renderer->render(play->engine().stage());
+      frameSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+      playSteps += std::chrono::duration<double>(step).count();
+      ++frames;
+    }
+    stepSeconds += playSteps;
+    if (timed == Timed::PhysicsStep) state.SetIterationTime(playSteps);
+    state.PauseTiming();
+    play.reset();
+    state.ResumeTiming();
+  }
+  if (frames == 0) return;
+  // Per frame, in microseconds; the Time column is per play.
+  const double n = static_cast<double>(frames);
+  state.counters["frames_per_play"] = n / static_cast<double>(state.iterations());
+  state.counters["frame_us"] = 1e6 * frameSeconds / n;
+  state.counters["step_us"] = 1e6 * stepSeconds / n;
+  state.counters["physics_share"] = stepSeconds / frameSeconds;
+}
+
+void BM_W1L1Frame(benchmark::State& state) { playFrames(state, Timed::Frame); }
+void BM_W1L1PhysicsStep(benchmark::State& state) { playFrames(state, Timed::PhysicsStep); }
+void BM_W1L1FrameRendered(benchmark::State& state) { playFrames(state, Timed::FrameRendered); }
+
+BENCHMARK(BM_W1L1Frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_W1L1PhysicsStep)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_W1L1FrameRendered)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Headless: no window and no sound device, unless the caller chose others.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
