@@ -247,12 +247,11 @@ void WorldMenuScene::onWorldRelease(int world, bool open) {
 }
 
 void WorldMenuScene::showWorldDialog(int world) {
-  if (dialogShows() || (world != 4 && world != 5)) return;
-  cancelTimer(closeDialogTimer_);
+  if (dialogShows()) return;
   double worlds = storedWorlds();
-  // Shown only for a closed world, so always for sale; the table's price
-  // stands should the dialog be asked for an open one.
-  long long price = worldUnlockPrice(worlds, world).value_or(world == 4 ? kWorld4Price : kWorld5Price);
+  std::optional<long long> price = worldUnlockPrice(worlds, world);
+  if (!price) return;  // open already, or never for sale
+  cancelTimer(closeDialogTimer_);
 
   // The sprites go behind the page, which hides them while the dialog shows.
   for (auto* r : {&borderRight_, &borderLeft_, &backgroundImage_})
@@ -264,17 +263,19 @@ void WorldMenuScene::showWorldDialog(int world) {
   picture->setPosition(280 + 200, 93 + 267);
   worldDialog_ = view().insert(picture);
   dialogWorld_ = world;
-  dialogPrice_ = price;
+  dialogPrice_ = *price;
 
-  auto text = [&](const std::string& s, double size, double left, double top) {
+  auto text = [&](const char* name, const std::string& s, double size, double left, double top) {
     auto t = platform::TextObject::create(s, buttonFontName_, size, 303);
+    t->name = name;
     t->setReferencePoint(platform::RefPoint::TopLeft);
     t->setPosition(left, top);
     return view().insert(t);
   };
-  worldDialogComponents_.push_back(text(commaFormat(price), 30, 364, 476));
+  worldDialogComponents_.push_back(text("price", commaFormat(*price), 30, 364, 476));
   platform::Value balance = retrieveSettings("inventory_coin");
-  worldDialogComponents_.push_back(text(commaFormat(balance.is_null() ? platform::Value(0) : balance), 34, 439, 129));
+  if (balance.is_null()) balance = 0;
+  worldDialogComponents_.push_back(text("balance", commaFormat(balance), 34, 439, 129));
 
   platform::Bounds visible = engine_.stage().visibleBounds();
   auto no = ui::Button::create(engine_, {

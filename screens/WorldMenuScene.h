@@ -56,7 +56,8 @@ class WorldMenuScene final : public platform::Scene {
   // while world buttons exist.
   void makeWorldButtons();
   void removeWorldButtons();
-  // The unlock dialog of world 4 or 5; nothing while a dialog shows.
+  // The unlock dialog of world 4 or 5 while it is for sale; nothing while a
+  // dialog shows.
   void showWorldDialog(int world);
   void removeWorldDialog();
 
