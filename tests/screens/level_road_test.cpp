@@ -307,6 +307,26 @@ TEST_F(LevelRoad, TheBackButtonByWorldAndByWorld1sLastLevel) {
   }
 }
 
+TEST_F(LevelRoad, LeavingALevelForTheLevelSelectTearsTheLevelDownBeforeItIsRemoved) {
+  boot("interLevel", [] {
+    setFlag("currentWorld", 1);
+    setFlag("currentLevel", 1);
+  });
+  g.runMs(2500);
+  ASSERT_EQ(glorp::level::currentPhase(), 2.0);
+  tap(55, 56);    // pause
+  tap(555, 420);  // the pause menu's level button
+  g.runMs(1000);
+  ASSERT_EQ(current(), "levelmenu");
+  EXPECT_FALSE(glorp::getLevelLoaded());
+  EXPECT_EQ(glorp::level::currentLevelScene(), nullptr);
+  EXPECT_EQ(scenes().loadedScenes(), (std::vector<std::string>{"levelmenu"}));
+  EXPECT_EQ(g.count("event enter_levelmenu_1"), 1);
+  // And the road goes on from here.
+  tapLevel(1);
+  EXPECT_EQ(gotos().back(), "goto storyCard crossFade");
+}
+
 TEST_F(LevelRoad, TheLevelSelectShowsItsWorldsPageWithBordersOnAWideScreen) {
   boot("levelmenu", [] { setFlag("currentWorld", 4); }, {.windowWidth = 1136, .windowHeight = 640});
   EXPECT_TRUE(hasImage("levelmenu", "levelbuttons/W4.png"));
@@ -388,7 +408,6 @@ TEST_F(LevelRoad, TheHudReplayComesBackThroughTheInterLevelScreenToAFreshLevel) 
   g.runMs(2500);
   ASSERT_EQ(current(), "level");
   ASSERT_EQ(glorp::level::currentPhase(), 2.0);
-  auto* first = glorp::level::currentLevelScene();
   tap(180, 56);  // the HUD's replay button (acts on press)
   g.runMs(700);
   ASSERT_EQ(current(), "interLevel");
@@ -398,7 +417,6 @@ TEST_F(LevelRoad, TheHudReplayComesBackThroughTheInterLevelScreenToAFreshLevel) 
   EXPECT_EQ(g.count("goto level crossFade"), 2);
   EXPECT_EQ(g.count("event enter_interLevel_1:1"), 2);
   EXPECT_EQ(scenes().loadedScenes(), (std::vector<std::string>{"level"}));
-  (void)first;
 }
 
 TEST_F(LevelRoad, Level10GoesToTheStoryCardsAndAboveThatToTheWorldMap) {
