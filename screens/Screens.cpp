@@ -1,6 +1,7 @@
 #include "screens/Screens.h"
 
 #include "platform/engine/Engine.h"
+#include "screens/AchievementMenuScene.h"
 #include "screens/InterLevelScene.h"
 #include "screens/LevelMenuScene.h"
 #include "screens/BioMenuScene.h"
@@ -18,6 +19,7 @@ void registerScreens(platform::Engine& engine, GameServices& services) {
   auto& scenes = engine.scenes();
   scenes.registerScene("title", [&] { return std::make_unique<TitleScene>(engine, services); });
   scenes.registerScene("mainmenu", [&] { return std::make_unique<MainMenuScene>(engine, services); });
+  scenes.registerScene("achievementmenu", [&] { return std::make_unique<AchievementMenuScene>(engine, services); });
   scenes.registerScene("worldmenu", [&] { return std::make_unique<WorldMenuScene>(engine, services); });
   scenes.registerScene("optionmenu", [&] { return std::make_unique<OptionMenuScene>(engine, services); });
   for (const char* page : {"about", "credit", "othergames"})
