@@ -93,8 +93,9 @@ void LevelMenuScene::makeLevelButton(int n) {
   const bool open = levelIsOpen(worldNum_, n);
   const std::string w = worldText(worldNum_);
   const LevelButtonPlace at = levelButtonPlace(n);
+  const std::string picture = "levelbuttons/W" + w + (open ? "_open.png" : "_locked.png");
   auto button = ui::Button::create(engine_, {
-                                                .defaultSrc = "levelbuttons/W" + w + (open ? "_open.png" : "_locked.png"),
+                                                .defaultSrc = picture,
                                                 .defaultX = kLevelButtonWidth,
                                                 .defaultY = kLevelButtonHeight,
                                                 .onEvent =

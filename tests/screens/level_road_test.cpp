@@ -562,6 +562,21 @@ TEST_F(LevelRoad, StoryVoicesFollowTheMusicSettingNotTheSoundSetting) {
   }
 }
 
+TEST_F(LevelRoad, OnAWideScreenEachPageTurnReplacesTheBorders) {
+  boot("storyCard", [] {
+    setFlag("currentWorld", 1);
+    setFlag("currentLevel", 1);
+  }, {.windowWidth = 1136, .windowHeight = 640});
+  EXPECT_TRUE(hasImage("storyCard", "levelbuttons/card0_1_left_border.png"));
+  EXPECT_TRUE(hasImage("storyCard", "levelbuttons/card0_1_right_border.png"));
+  tap(480, 320);
+  auto all = images(scenes().find("storyCard")->view());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, (std::vector<std::string>{"buttons/spacer.png", "buttons/spacer.png", "levelbuttons/card0_2.png",
+                                           "levelbuttons/card0_2_left_border.png",
+                                           "levelbuttons/card0_2_right_border.png"}));
+}
+
 TEST_F(LevelRoad, OnTheIpadCardsAreTallAndTheButtonCoversThem) {
   boot("storyCard", [] {
     setFlag("currentWorld", 1);
