@@ -81,6 +81,8 @@ class GameFixture {
   }
 
   void stop() {
+    // As the game shuts down: the scenes end while the services still exist.
+    if (engine) engine->scenes().closeAll();
     services.reset();
     engine.reset();
     audio = nullptr;
