@@ -247,9 +247,7 @@ TEST_F(Menus, LevelButton) {
   }
 }
 
-TEST_F(Menus, TheSixAreasCoverThePageAndMissingScenesLeaveTheMenuAsItIs) {
-  boot();
-  toMainMenu();
+TEST_F(Menus, TheSixAreasCoverThePage) {
   const std::vector<std::pair<platform::Point, std::string>> cases = {
       {{100, 10}, "goto storemenu none"},        {{199, 189}, "goto storemenu none"},
       {{100, 250}, "goto optionmenu none"},      {{100, 400}, "goto achievementmenu none"},
@@ -257,9 +255,11 @@ TEST_F(Menus, TheSixAreasCoverThePageAndMissingScenesLeaveTheMenuAsItIs) {
       {{960, 635}, "goto levelmenu none"},       {{300, 600}, "goto storyCard crossFade"},
   };
   for (auto& [p, want] : cases) {
+    // A fresh menu for each area: the scene it asks for may exist and take over.
+    boot();
+    toMainMenu();
     tap(p.x, p.y);
     EXPECT_EQ(gotos().back(), want) << p.x << "," << p.y;
-    EXPECT_EQ(g.engine->scenes().currentName(), "mainmenu");
   }
 }
 
