@@ -1,0 +1,419 @@
+#include "community/CommunityMenuScene.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "app/CommaFormat.h"
+#include "app/Flags.h"
+#include "app/GameServices.h"
+#include "app/ServerHelpers.h"
+#include "app/Settings.h"
+#include "app/SoundBank.h"
+#include "community/TransactionManager.h"
+#include "platform/engine/Engine.h"
+
+namespace glorp::community {
+
+namespace {
+
+constexpr double kCardY = 215;
+constexpr double kBorderWidth = 88;
+constexpr platform::TimeMs kFirstListingDelayMs = 500;
+constexpr platform::TimeMs kSlideMs = 100;
+// Longest id text taken as a level id; longer ones are refused.
+constexpr size_t kMaxIdDigits = 18;
+
+double firstCardX(int i) { return 43 + 320.0 * i; }
+double slidCardX(int i, int s) { return 366 + 320.0 * (i - s); }
+
+bool isTab(const std::string& t) {
+  for (const char* tab : kCommunityTabs)
+    if (t == tab) return true;
+  return false;
+}
+
+// A number, or a text that reads wholly as one.
+std::optional<double> numeric(const platform::Value* v) {
+  if (!v) return std::nullopt;
+  if (auto n = platform::asNumber(*v)) return n;
+  if (auto t = platform::asText(*v); t && !t->empty()) {
+    char* end = nullptr;
+    double d = std::strtod(t->c_str(), &end);
+    if (end && *end == '\0' && std::isfinite(d)) return d;
+  }
+  return std::nullopt;
+}
+
+std::string textMember(const platform::Value& entry, std::string_view key) {
+  const platform::Value* v = platform::find(entry, key);
+  if (!v || v->is_null()) return "";
+  return platform::toDisplayText(*v);
+}
+
+}  // namespace
+
+std::optional<std::string> plainLevelId(const platform::Value& id) {
+  if (auto n = platform::asNumber(id)) {
+    if (!std::isfinite(*n) || *n < 0 || std::floor(*n) != *n || *n > 1e15) return std::nullopt;
+    return platform::formatNumber(*n);
+  }
+  auto t = platform::asText(id);
+  if (!t || t->empty() || t->size() > kMaxIdDigits) return std::nullopt;
+  for (char c : *t)
+    if (c < '0' || c > '9') return std::nullopt;
+  return t;
+}
+
+std::string doubleQuotes(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
+}
+
+std::string communityLevelFile(const std::string& id) { return getFilePrefix() + "W0L" + id + ".tmx"; }
+
+CommunityMenuScene::CommunityMenuScene(platform::Engine& engine, GameServices& services)
+    : engine_(engine), services_(services), owner_(engine.runtime().newOwner()) {}
+
+CommunityMenuScene::~CommunityMenuScene() { engine_.runtime().cancelOwner(owner_); }
+
+template <class F>
+auto CommunityMenuScene::whileHere(F f) {
+  return [this, visit = std::weak_ptr<int>(visit_), f](const std::optional<platform::Value>& reply) {
+    if (visit.lock()) (this->*f)(reply);
+  };
+}
+
+void CommunityMenuScene::willEnter() {
+  removeAll();
+  const std::string& model = engine_.system().info().model;
+  if (model == "iPad" || model == "iPad Simulator") {
+    image(view(), "menus/community_page_ipad.png", 960, 720, 0, engine_.stage().screenOriginY());
+  } else {
+    image(view(), "menus/community_page.png", 960, 640, 0, 0);
+    if (engine_.stage().screenOriginX() < -1) {
+      image(view(), "menus/community_page_left_border.png", kBorderWidth, 640, -kBorderWidth, 0);
+      image(view(), "menus/community_page_right_border.png", kBorderWidth, 640, 960, 0);
+    }
+  }
+}
+
+void CommunityMenuScene::enter() {
+  visit_ = std::make_shared<int>(0);
+  leaving_ = false;
+  isSoundOn_ = platform::truthy(retrieveSettings("isSoundOn"));
+  if (platform::truthy(retrieveSettings("isMusicOn"))) switchMusic("music_theme");
+  makeControls();
+  auto flagTab = platform::asText(getFlag("communityMenuTab"));
+  tab_ = flagTab && isTab(*flagTab) ? *flagTab : "featured";
+  resetListing(false);
+  showTabs();
+  // The queue (and its identity handshake) starts with the first visit.
+  transactionManager();
+  engine_.runtime().addTimer(kFirstListingDelayMs, [this] { requestListing(); }, 1, owner_);
+  engine_.runtime().addFrameListener(
+      [this] {
+        if (auto* icon = loadingIcon_.get()) {
+          double r = icon->rotation() + 10;
+          icon->setRotation(r >= 360 ? 10 : r);
+        }
+      },
+      owner_);
+  services_.analytics().logEvent("enter_communitymenu");
+}
+
+void CommunityMenuScene::exit() {
+  engine_.runtime().cancelOwner(owner_);
+  visit_.reset();
+  removeAll();
+}
+
+platform::Ref<platform::ImageObject> CommunityMenuScene::image(platform::Group& parent, const std::string& file,
+                                                               double w, double h, double x, double y,
+                                                               bool centred) {
+  auto img = platform::ImageObject::create(file, w, h);
+  if (!centred) img->setReferencePoint(platform::RefPoint::TopLeft);
+  img->setPosition(x, y);
+  parent.insert(img);
+  if (&parent == &view()) made_.push_back(img);
+  return img;
+}
+
+std::shared_ptr<ui::Button> CommunityMenuScene::hotSpot(platform::Group& parent, const std::string& id,
+                                                        const std::string& file, double w, double h, double left,
+                                                        double top) {
+  auto b = ui::Button::create(engine_, {
+                                           .defaultSrc = file,
+                                           .defaultX = w,
+                                           .defaultY = h,
+                                           .onEvent =
+                                               [this](const ui::ButtonEvent& e) {
+                                                 if (e.phase == "release" && e.id) onRelease(*e.id);
+                                               },
+                                           .x = left + w / 2,
+                                           .y = top + h / 2,
+                                           .id = id,
+                                       });
+  parent.insert(b);
+  if (&parent == &view()) made_.push_back(b);
+  return b;
+}
+
+void CommunityMenuScene::makeControls() {
+  auto status = platform::TextObject::create("Loading...", "Coaster", 32, 870);
+  status->setReferencePoint(platform::RefPoint::TopLeft);
+  status->setPosition(45, 123);
+  status->color = platform::Color::rgb255(0, 51, 153);
+  status->name = "status";
+  view().insert(status);
+  made_.push_back(status);
+  status_ = status;
+
+  static const char* kTabButtons[] = {"MineButton",    "DownloadsButton", "FeaturedButton",
+                                      "BestButton",    "PopularButton",   "NewButton"};
+  tabOrange_.clear();
+  tabGrey_.clear();
+  for (int k = 0; k < 6; ++k) {
+    hotSpot(view(), kTabButtons[k], "buttons/spacer.png", 160, 100, 160.0 * k, 0);
+    const std::string tab = kCommunityTabs[k];
+    tabOrange_.push_back(image(view(), "menus/" + tab + "_tab_orange.png", 140, 93, 10 + 160.0 * k, 6));
+    tabGrey_.push_back(image(view(), "menus/" + tab + "_tab_grey.png", 140, 93, 10 + 160.0 * k, 6));
+  }
+  hotSpot(view(), "BackButton", "menus/back_button_orange.png", 81, 84, 15, 555);
+  showLoadingIcon();
+}
+
+void CommunityMenuScene::showTabs(bool withCurrent) {
+  for (size_t k = 0; k < tabOrange_.size(); ++k) {
+    const bool current = withCurrent && tab_ == kCommunityTabs[k];
+    if (auto* o = tabOrange_[k].get()) o->setAlpha(current ? 1 : 0);
+    if (auto* g = tabGrey_[k].get()) g->setAlpha(current ? 0 : 1);
+  }
+}
+
+void CommunityMenuScene::showLoadingIcon() {
+  if (loadingIcon_.get()) return;
+  loadingIcon_ = image(view(), "menus/circle_arrow.png", 114, 103, 480, 320, true);
+  loadingIcon_->name = "loadingIcon";
+}
+
+void CommunityMenuScene::showPlayIcon() {
+  if (auto* p = playIcon_.get()) p->removeSelf();
+  playIcon_ = image(view(), "menus/play_button.png", 143, 143, 480, 320, true);
+  playIcon_->name = "playIcon";
+}
+
+void CommunityMenuScene::setStatus(const std::string& text) {
+  if (auto* s = status_.get()) s->setText(text);
+}
+
+void CommunityMenuScene::resetListing(bool tabChange) {
+  if (tabChange) tapSound();
+  for (auto& l : levels_)
+    if (auto* c = l.card.get()) c->removeSelf();
+  // All six shown unselected; the caller shows the current one.
+  showTabs(false);
+  setStatus("Loading...");
+  if (tabChange) {
+    if (auto* p = playIcon_.get()) p->removeSelf();
+    playIcon_.reset();
+    showLoadingIcon();
+  }
+  levels_.clear();
+  selected_ = 0;
+  retryCount_ = 0;
+  loading_ = true;
+}
+
+void CommunityMenuScene::requestListing() {
+  transactionManager().addTransaction("level.getAllLevels", {{"category", tab_}},
+                                      whileHere(&CommunityMenuScene::onListing));
+}
+
+void CommunityMenuScene::onListing(const std::optional<platform::Value>& reply) {
+  if (!reply) {
+    if (retryCount_ < kListingRetries) {
+      ++retryCount_;
+      requestListing();
+      return;
+    }
+    if (auto* i = loadingIcon_.get()) i->removeSelf();
+    loadingIcon_.reset();
+    loading_ = false;
+    setStatus("Could not connect");
+    return;
+  }
+  if (auto* i = loadingIcon_.get()) i->removeSelf();
+  loadingIcon_.reset();
+  loading_ = false;
+  const platform::Value* contents = platform::find(*reply, "contents");
+  if (contents && contents->is_array()) {
+    int position = 0;
+    for (const auto& entry : *contents) makeCard(entry, ++position);
+  }
+  if (levels_.empty()) {
+    setStatus("Could not connect");
+    return;
+  }
+  selected_ = 1;
+  setStatus(levels_[0].name + " by " + levels_[0].author);
+  showPlayIcon();
+}
+
+void CommunityMenuScene::makeCard(const platform::Value& entry, int position) {
+  Listed l;
+  l.name = textMember(entry, "name");
+  l.author = textMember(entry, "author");
+  if (const platform::Value* id = platform::find(entry, "id")) l.id = *id;
+  l.hash = textMember(entry, "md5");
+  const platform::Value* rated = platform::find(entry, "rated");
+  l.rated = rated && !(rated->is_boolean() && !rated->get<bool>());
+
+  auto card = platform::Group::create();
+  card->name = "card" + std::to_string(position);
+  card->setPosition(firstCardX(position), kCardY);
+  view().insert(card);
+  made_.push_back(card);
+  image(*card, "menus/dark_blue_level_slot.png", 227, 309, 0, 0);
+  image(*card, "menus/sample_screen_grass.png", 210, 210, 8, 50);
+  const std::optional<double> rating = numeric(platform::find(entry, "rating"));
+  for (int k = 1; k <= 5; ++k) {
+    const bool lit = rating && k <= *rating;
+    image(*card, lit ? "menus/star_orange.png" : "menus/star_grey.png", 23, 21, 50 + 30.0 * k, 15, true);
+  }
+  const platform::Value* plays = platform::find(entry, "playCount");
+  auto playsText = platform::TextObject::create(
+      "Plays: " + (numeric(plays) ? commaFormat(*plays) : std::string("?")), "Coaster", 24, 210);
+  playsText->setReferencePoint(platform::RefPoint::TopLeft);
+  playsText->setPosition(8, 260);
+  playsText->name = "plays";
+  card->insert(playsText);
+  if (auto id = plainLevelId(l.id)) {
+    // The stored hash has its quotes doubled, so compare it in that form.
+    auto stored = platform::asText(retrieveSettings("world_0_" + *id + "_hash"));
+    if (!retrieveSettings("world_0_" + *id + "_hash").is_null() && stored.value_or("") != doubleQuotes(l.hash))
+      image(*card, "menus/upgrade.png", 88, 68, 175, 227, true)->name = "upgrade";
+  }
+  hotSpot(*card, "LevelButton" + std::to_string(position), "buttons/spacer.png", 227, 309, 0, 0);
+  l.card = card;
+  levels_.push_back(std::move(l));
+}
+
+void CommunityMenuScene::select(int position) {
+  if (auto* p = playIcon_.get()) p->removeSelf();
+  playIcon_.reset();
+  selected_ = position;
+  for (int i = 1; i <= static_cast<int>(levels_.size()); ++i) {
+    platform::TransitionDef slide{.time = kSlideMs, .x = slidCardX(i, position), .owner = owner_};
+    if (i == position) slide.onComplete = [this] { showPlayIcon(); };
+    engine_.runtime().addTransition(platform::Ref<platform::DisplayObject>(levels_[i - 1].card), slide);
+  }
+  const Listed& l = levels_[position - 1];
+  setStatus(l.name + " by " + l.author);
+}
+
+void CommunityMenuScene::download(int position) {
+  tapSound();
+  const Listed& l = levels_[position - 1];
+  if (!plainLevelId(l.id)) {
+    std::cerr << "refusing community level id " << l.id.dump() << "\n";
+    return;
+  }
+  transactionManager().addTransaction("level.getLevelById", {{"levelId", l.id}},
+                                      [this, visit = std::weak_ptr<int>(visit_), position](
+                                          const std::optional<platform::Value>& reply) {
+                                        if (visit.lock()) onDownload(position, reply);
+                                      });
+}
+
+void CommunityMenuScene::onDownload(int position, const std::optional<platform::Value>& reply) {
+  if (leaving_ || position < 1 || position > static_cast<int>(levels_.size())) return;
+  const Listed& l = levels_[position - 1];
+  const auto id = plainLevelId(l.id);
+  const platform::Value* success = reply ? platform::find(*reply, "success") : nullptr;
+  const platform::Value* outer = reply ? platform::find(*reply, "levelData") : nullptr;
+  const platform::Value* inner = outer ? platform::find(*outer, "levelData") : nullptr;
+  auto text = inner ? platform::asText(*inner) : std::nullopt;
+  const std::string file = id ? communityLevelFile(*id) : std::string();
+  auto path = id ? engine_.system().documentPath(file) : std::nullopt;
+  if (!success || !platform::truthy(*success) || !text || !path) {
+    std::cerr << "error getting level data\n";
+    return;
+  }
+  std::cerr << path->string() << "\n";
+  {
+    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+    out << *text;
+    if (!out.flush()) {
+      std::cerr << "error getting level data\n";
+      return;
+    }
+  }
+  const std::string key = "world_0_" + *id;
+  storeSettings(key + "_map", file);
+  storeSettings(key + "_name", doubleQuotes(l.name));
+  storeSettings(key + "_hash", doubleQuotes(l.hash));
+  saveSettings();
+  setFlag("currentWorld", 0);
+  setFlag("currentLevel", std::stoll(*id));
+  setFlag("needToRate", l.rated ? platform::Value() : platform::Value(true));
+  setFlag("communityMenuTab", tab_);
+  leaving_ = true;
+  engine_.scenes().gotoScene("interLevel", "crossFade");
+}
+
+void CommunityMenuScene::tapSound() {
+  if (isSoundOn_) playSound(getSound("tapsound"));
+}
+
+void CommunityMenuScene::onRelease(const std::string& id) {
+  if (leaving_) return;
+  if (id == "BackButton") {
+    tapSound();
+    leaving_ = true;
+    engine_.scenes().gotoScene("mainmenu");
+    return;
+  }
+  if (loading_) return;
+  static const char* kTabButtons[] = {"MineButton",    "DownloadsButton", "FeaturedButton",
+                                      "BestButton",    "PopularButton",   "NewButton"};
+  for (int k = 0; k < 6; ++k) {
+    if (id != kTabButtons[k]) continue;
+    if (tab_ == kCommunityTabs[k] && selected_ != 0) return;
+    tab_ = kCommunityTabs[k];
+    resetListing(true);
+    showTabs();
+    requestListing();
+    return;
+  }
+  if (id.rfind("LevelButton", 0) == 0) {
+    const int position = std::atoi(id.c_str() + 11);
+    if (position < 1 || position > static_cast<int>(levels_.size())) return;
+    if (position == selected_) {
+      download(position);
+    } else {
+      select(position);
+    }
+  }
+}
+
+void CommunityMenuScene::removeAll() {
+  for (auto& o : made_)
+    if (auto* d = o.get()) d->removeSelf();
+  made_.clear();
+  levels_.clear();
+  tabOrange_.clear();
+  tabGrey_.clear();
+  status_.reset();
+  loadingIcon_.reset();
+  playIcon_.reset();
+  selected_ = 0;
+  loading_ = false;
+}
+
+}  // namespace glorp::community

@@ -1,0 +1,106 @@
+#pragma once
+// "communitymenu": the levels players have shared, by category tab, as cards
+// in a horizontal carousel. A tap selects a card, a tap on the selected card
+// downloads its level into the documents directory, records it in the
+// settings and hands over to "interLevel" as world 0. The back button goes
+// to "mainmenu".
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ui/Button.h"
+#include "platform/codec/Value.h"
+#include "platform/display/Display.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/scene/SceneManager.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace glorp {
+class GameServices;
+}
+
+namespace glorp::community {
+
+inline constexpr const char* kCommunityTabs[] = {"mine", "downloads", "featured", "best", "popular", "new"};
+inline constexpr int kListingRetries = 3;
+
+// A server id as the decimal whole number the file name and the settings
+// use, or nothing when it is anything else (a fraction, a sign, a path...).
+std::optional<std::string> plainLevelId(const platform::Value& id);
+// The text with each single quote doubled.
+std::string doubleQuotes(std::string_view text);
+// The community level file's name for a level id: "com.glorp.toss.W0L<id>.tmx".
+std::string communityLevelFile(const std::string& id);
+
+class CommunityMenuScene final : public platform::Scene {
+ public:
+  // Both must outlive the scene.
+  CommunityMenuScene(platform::Engine& engine, GameServices& services);
+  ~CommunityMenuScene() override;
+
+  void willEnter() override;  // the page and its borders
+  void enter() override;      // controls, tabs, the first listing after 500 ms
+  void exit() override;       // everything made here removed, replies ignored
+
+  const std::string& currentTab() const { return tab_; }
+  int selected() const { return selected_; }  // 1-based; 0: none
+  bool loading() const { return loading_; }
+
+ private:
+  struct Listed {
+    std::string name, author;
+    platform::Value id;
+    std::string hash;
+    bool rated = false;
+    platform::Ref<platform::Group> card;
+  };
+
+  void makeControls();
+  void resetListing(bool tabChange);
+  void requestListing();
+  void onListing(const std::optional<platform::Value>& reply);
+  void makeCard(const platform::Value& entry, int position);
+  void select(int position);
+  void download(int position);
+  void onDownload(int position, const std::optional<platform::Value>& reply);
+  void showTabs(bool withCurrent = true);
+  void showLoadingIcon();
+  void showPlayIcon();
+  void setStatus(const std::string& text);
+  void onRelease(const std::string& id);
+  void tapSound();
+  void removeAll();
+  // Wraps a reply handler so that it does nothing once this visit is over.
+  template <class F>
+  auto whileHere(F f);
+  platform::Ref<platform::ImageObject> image(platform::Group& parent, const std::string& file, double w, double h,
+                                             double x, double y, bool centred = false);
+  std::shared_ptr<ui::Button> hotSpot(platform::Group& parent, const std::string& id, const std::string& file,
+                                      double w, double h, double left, double top);
+
+  platform::Engine& engine_;
+  GameServices& services_;
+  platform::OwnerId owner_;
+  std::shared_ptr<int> visit_;  // replaced on each visit; replies hold it weakly
+  bool isSoundOn_ = false;
+  bool leaving_ = false;
+  std::string tab_ = "featured";
+  std::vector<Listed> levels_;
+  int selected_ = 0;
+  bool loading_ = false;
+  int retryCount_ = 0;
+  platform::Ref<platform::TextObject> status_;
+  platform::Ref<platform::ImageObject> loadingIcon_, playIcon_;
+  std::vector<platform::Ref<platform::ImageObject>> tabOrange_, tabGrey_;
+  std::vector<platform::Ref<platform::DisplayObject>> made_;
+};
+
+// Registers "communitymenu".
+void registerCommunityScenes(platform::Engine& engine, GameServices& services);
+
+}  // namespace glorp::community

@@ -1,0 +1,89 @@
+#pragma once
+// The one queue to the level-sharing service's transaction server. Requests
+// are JSON bodies sent by POST, first in first out, one at a time, each with
+// the player's identity `userInfo` (kept in the settings under "userInfo"),
+// which any reply may renew. Made with the identity handshake: "requestpid"
+// for a new player, "verifysso" for one with a stored pid.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/codec/Value.h"
+#include "platform/net/HttpClient.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace glorp::community {
+
+// Called with the decoded reply, or with nothing when the request failed
+// (network failure, or a reply that is not JSON). Runs on the main thread
+// from the engine's frame; it may queue further requests.
+using TransactionCallback = std::function<void(const std::optional<platform::Value>& reply)>;
+
+struct Transaction {
+  std::string endpt{};
+  platform::Value params = platform::Value::object();
+  TransactionCallback callback{};
+  platform::HttpRequest postData{};  // made when the request is sent
+};
+
+struct TransactionManagerDef {
+  std::string host{};      // the transaction server, with its scheme; "" : every request fails
+  std::string deviceId{};  // sent with "requestpid"
+  int64_t connectTimeoutMs = 10000;
+  int64_t timeoutMs = 30000;
+};
+
+class TransactionManager {
+ public:
+  // Starts the HTTP worker (polled by the engine every frame, so the engine
+  // must outlive nothing of this but may outlive it) and sends the first
+  // request of the identity handshake at once. The settings must be open.
+  TransactionManager(platform::Engine& engine, TransactionManagerDef def);
+  ~TransactionManager();
+  TransactionManager(const TransactionManager&) = delete;
+  TransactionManager& operator=(const TransactionManager&) = delete;
+
+  // Queues a request; sends the oldest waiting one at once when none is in
+  // flight.
+  void addTransaction(std::string endpt, platform::Value params, TransactionCallback callback = {});
+  // Takes an identity record (from a reply or the store) and saves it;
+  // nothing does nothing; a record without "ssotoken" gives two empty texts.
+  void setUserInfo(const platform::Value* record);
+  // The server's base address: the host and "/".
+  std::string getBaseUrl() const;
+
+  // The identity, or nothing before the store or a reply gives one.
+  const std::optional<platform::Value>& userInfo() const { return userInfo_; }
+  bool transactionInProgress() const { return transactionInProgress_; }
+  size_t waiting() const { return transactions_.size(); }
+
+ private:
+  void checkQueueAndSend();
+  void sendTransactionToServer();
+  void wrapTransaction(Transaction& t) const;
+  void onReply(const platform::HttpReply& reply);
+  void handshake();
+
+  TransactionManagerDef def_;
+  std::shared_ptr<platform::HttpClient> client_;
+  std::deque<Transaction> transactions_;
+  Transaction currentTransaction_{};
+  bool transactionInProgress_ = false;
+  std::optional<platform::Value> userInfo_{};
+};
+
+// --- The running game's queue: made on the first call, from the current
+// services (their build's transaction host and the device id), and kept for
+// the run.
+TransactionManager& transactionManager();
+// Ends the running game's queue (tests, between runs); the next call of
+// transactionManager makes a new one.
+void resetTransactionManager();
+
+}  // namespace glorp::community
