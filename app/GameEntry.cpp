@@ -7,6 +7,8 @@
 #include "app/GameServices.h"
 #include "app/Settings.h"
 #include "app/StartUp.h"
+#include "community/rating/RateMenuScene.h"
+#include "community/CommunityMenuScene.h"
 #include "level/LevelErrorScene.h"
 #include "level/LevelSceneHost.h"
 #include "level/PlayProbe.h"
@@ -28,6 +30,8 @@ void registerGameScenes(platform::Engine& engine, GameServices& services) {
   screens::registerScreens(engine, services);
   level::registerLevelScene(engine, services);
   level::registerLevelErrorScene(engine, services);
+  community::registerRateMenuScene(engine, services);
+  community::registerCommunityScenes(engine, services);
 }
 
 }  // namespace
