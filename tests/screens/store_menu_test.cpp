@@ -290,4 +290,24 @@ TEST_F(StoreMenu, SoundOffKeepsTheStoreSilent) {
   for (auto& t : g.trace) EXPECT_NE(t.rfind("sound ", 0), 0u) << t;
 }
 
+TEST_F(StoreMenu, PageOnIpadAndBesideAWideWindow) {
+  open("storemenu", {}, {.windowWidth = 1136, .windowHeight = 640});
+  EXPECT_TRUE(hasImage("menus/store_page.png"));
+  EXPECT_TRUE(hasImage("menus/store_page_left_border.png"));
+  EXPECT_TRUE(hasImage("menus/store_page_right_border.png"));
+  ASSERT_TRUE(tap("BackButton"));
+  ASSERT_EQ(g.engine->scenes().currentName(), "mainmenu");
+  bool border = false;
+  platform::forEachObject(scene("storemenu")->view(), [&](platform::DisplayObject& o) {
+    if (o.kind() == platform::ObjectKind::Image && !o.isRemoved() &&
+        static_cast<platform::ImageObject&>(o).path == "menus/store_page_left_border.png")
+      border = true;
+  });
+  EXPECT_FALSE(border) << "the borders leave with the store";
+
+  open("storemenu", {}, {.model = "iPad"});
+  EXPECT_TRUE(hasImage("menus/store_page_ipad.png"));
+  EXPECT_FALSE(hasImage("menus/store_page_left_border.png"));
+}
+
 }  // namespace
