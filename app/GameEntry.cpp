@@ -8,6 +8,7 @@
 #include "app/Settings.h"
 #include "app/StartUp.h"
 #include "community/rating/RateMenuScene.h"
+#include "community/CommunityMenuScene.h"
 #include "level/LevelErrorScene.h"
 #include "level/LevelSceneHost.h"
 #include "level/PlayProbe.h"
@@ -30,6 +31,7 @@ void registerGameScenes(platform::Engine& engine, GameServices& services) {
   level::registerLevelScene(engine, services);
   level::registerLevelErrorScene(engine, services);
   community::registerRateMenuScene(engine, services);
+  community::registerCommunityScenes(engine, services);
 }
 
 }  // namespace
