@@ -31,6 +31,7 @@ struct FakeBackEnd {
   explicit FakeBackEnd(std::string answer) : answer(std::move(answer)) {
     // A TLS hello sent to this plain server must not hold a try for long.
     server.set_read_timeout(0, 200000);
+    server.set_keep_alive_timeout(1);
     server.Post("/tarnix_server", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard<std::mutex> lock(mutex);
       bodies.push_back(req.body);
