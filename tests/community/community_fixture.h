@@ -1,0 +1,161 @@
+#pragma once
+// A transaction server on 127.0.0.1 in the test process, and a headless game
+// whose build points its transaction host at it.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/GameServices.h"
+#include "app/Settings.h"
+#include "app/StartUp.h"
+#include "community/CommunityMenuScene.h"
+#include "community/TransactionManager.h"
+#include "platform/audio/RecordingAudio.h"
+#include "platform/engine/Engine.h"
+#include "tests/app/game_fixture.h"
+
+namespace glorp::test {
+
+// One request the server saw: the endpoint (the query) and the JSON body.
+struct SeenRequest {
+  std::string endpoint;
+  platform::Value body;
+};
+
+class FakeTransactionServer {
+ public:
+  // Answers a request with a body text; "" answers "{}".
+  using Responder = std::function<std::string(const std::string& endpoint, const platform::Value& body)>;
+
+  FakeTransactionServer() {
+    server_.Post("/tarnix_server", [this](const httplib::Request& req, httplib::Response& res) {
+      std::string endpoint = req.params.empty() ? std::string() : req.params.begin()->first;
+      platform::Value body = platform::parseJson(req.body).value_or(platform::Value());
+      Responder r;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        seen_.push_back({endpoint, body});
+        r = responder_;
+      }
+      std::string text = r ? r(endpoint, body) : std::string();
+      res.set_content(text.empty() ? "{}" : text, "application/json");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~FakeTransactionServer() {
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  std::string host() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  void respond(Responder r) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    responder_ = std::move(r);
+  }
+  std::vector<SeenRequest> seen() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return seen_;
+  }
+  int count(const std::string& endpoint) {
+    int n = 0;
+    for (auto& s : seen()) n += s.endpoint == endpoint;
+    return n;
+  }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  Responder responder_{};
+  std::vector<SeenRequest> seen_;
+};
+
+class CommunityTest : public ::testing::Test {
+ protected:
+  ~CommunityTest() override { stop(); }
+
+  // A run of the game on the same documents, its transaction host `host`
+  // (the fake server's unless given).
+  void start(std::optional<std::string> host = std::nullopt) {
+    stop();
+    platform::EngineOptions eo;
+    eo.headless = true;
+    eo.resourceRoot = assetRoot();
+    eo.documentsDir = docs.path();
+    engine = std::make_unique<platform::Engine>(eo);
+    engine->system().info().deviceId = "device-7";
+    engine->setTraceSink([this](int64_t, const std::string& what) { trace.push_back(what); });
+    GameServicesDef def;
+    def.build = BuildSettings{.transactionHost = host.value_or(server.host())};
+    services = startUp(*engine, {.registerScenes = community::registerCommunityScenes, .services = std::move(def)});
+  }
+  void stop() {
+    community::resetTransactionManager();
+    if (engine) engine->scenes().closeAll();
+    services.reset();
+    engine.reset();
+  }
+
+  // Runs frames (with real time for the network worker) until done() holds;
+  // false after 5 s of wall time.
+  bool runUntil(const std::function<bool()>& done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      engine->runtime().runFrame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  // Runs frames for a short real while, letting stray replies arrive.
+  void settle(int frames = 20) {
+    for (int i = 0; i < frames; ++i) {
+      engine->runtime().runFrame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  void tap(double x, double y) {
+    ++finger_;
+    engine->touchAtContent(platform::TouchPhase::Began, finger_, x, y);
+    engine->runtime().runFrame();
+    engine->touchAtContent(platform::TouchPhase::Ended, finger_, x, y);
+    engine->runtime().runFrame();
+  }
+
+  platform::DisplayObject* named(const std::string& name) {
+    platform::DisplayObject* found = nullptr;
+    platform::forEachObject(engine->scenes().current()->view(), [&](platform::DisplayObject& o) {
+      if (!found && o.name == name && !o.isRemoved()) found = &o;
+    });
+    return found;
+  }
+  std::string textOf(const std::string& name) {
+    auto* o = named(name);
+    if (!o || o->kind() != platform::ObjectKind::Text) return "<none>";
+    return static_cast<platform::TextObject*>(o)->text();
+  }
+  bool traced(const std::string& line) const {
+    for (auto& t : trace)
+      if (t == line) return true;
+    return false;
+  }
+
+  FakeTransactionServer server;
+  ScratchDir docs;
+  std::unique_ptr<platform::Engine> engine;
+  std::unique_ptr<GameServices> services;
+  std::vector<std::string> trace;
+  int finger_ = 0;
+};
+
+}  // namespace glorp::test

@@ -1,0 +1,220 @@
+// The community level browser against the fake transaction server: the
+// listing, selection, download and hand-over, a refused id, and retries.
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/Flags.h"
+#include "tests/community/community_fixture.h"
+
+namespace glorp::test {
+namespace {
+
+using platform::Value;
+
+constexpr double kCardCentreY = 215 + 154;
+
+const char* kMap = "<?xml version=\"1.0\"?>\n<map version=\"1.0\" width=\"2\" height=\"2\"></map>\n";
+
+class CommunityMenuTest : public CommunityTest {
+ protected:
+  // The browser entered on a run whose server lists `contents` and serves
+  // every level as kMap.
+  void enterWith(Value contents, std::function<void()> before = {}) {
+    server.respond([contents](const std::string& endpoint, const Value& body) -> std::string {
+      if (endpoint == "level.getAllLevels") return Value{{"contents", contents}}.dump();
+      if (endpoint == "level.getLevelById") {
+        const Value* params = platform::find(body, "params");
+        const Value* id = params ? platform::find(*params, "levelId") : nullptr;
+        return Value{{"success", true}, {"levelData", {{"levelData", kMap}}}, {"asked", id ? *id : Value()}}.dump();
+      }
+      return "";
+    });
+    start();
+    if (before) before();
+    saveSettings();
+    beginGame(*engine, "communitymenu");
+    engine->runtime().runFrame();
+  }
+  community::CommunityMenuScene* browser() {
+    return dynamic_cast<community::CommunityMenuScene*>(engine->scenes().current());
+  }
+  bool listed() {
+    return runUntil([&] { return browser() && !browser()->loading() && server.count("level.getAllLevels") > 0; });
+  }
+  double cardX(int i) {
+    auto* c = named("card" + std::to_string(i));
+    return c ? c->x() : -1;
+  }
+  int starsLit(int card) {
+    int n = 0;
+    auto* c = named("card" + std::to_string(card));
+    if (!c) return -1;
+    platform::forEachObject(*static_cast<platform::Group*>(c), [&](platform::DisplayObject& o) {
+      if (o.kind() == platform::ObjectKind::Image && static_cast<platform::ImageObject&>(o).path == "menus/star_orange.png")
+        ++n;
+    });
+    return n;
+  }
+  std::string playsOf(int card) {
+    auto* c = named("card" + std::to_string(card));
+    std::string out = "<none>";
+    if (!c) return out;
+    platform::forEachObject(*static_cast<platform::Group*>(c), [&](platform::DisplayObject& o) {
+      if (o.name == "plays") out = static_cast<platform::TextObject&>(o).text();
+    });
+    return out;
+  }
+  std::filesystem::path docFile(const std::string& name) { return docs.path() / name; }
+};
+
+const Value kTwoLevels = Value::array({
+    {{"name", "Tom's Tower"}, {"author", "ann"}, {"id", 42}, {"md5", "ab'c"}, {"rating", 3.5}, {"playCount", 12345}},
+    {{"name", "Pit"}, {"author", "bo"}, {"id", "7"}, {"rated", 0}, {"rating", 0}},
+});
+
+TEST_F(CommunityMenuTest, ListingShowsCardsWithTheFirstSelected) {
+  enterWith(kTwoLevels);
+  EXPECT_EQ(textOf("status"), "Loading...");
+  ASSERT_TRUE(listed());
+  EXPECT_EQ(server.seen().back().body.value("params", Value()), (Value{{"category", "featured"}}));
+  EXPECT_EQ(browser()->currentTab(), "featured");
+  EXPECT_EQ(cardX(1), 363);
+  EXPECT_EQ(cardX(2), 683);
+  EXPECT_EQ(named("card3"), nullptr);
+  EXPECT_EQ(browser()->selected(), 1);
+  EXPECT_EQ(textOf("status"), "Tom's Tower by ann");
+  EXPECT_NE(named("playIcon"), nullptr);
+  EXPECT_EQ(named("loadingIcon"), nullptr);
+  EXPECT_EQ(starsLit(1), 3);
+  EXPECT_EQ(starsLit(2), 0);
+  EXPECT_EQ(playsOf(1), "Plays: 12,345");
+  EXPECT_EQ(playsOf(2), "Plays: ?");
+  EXPECT_EQ(named("upgrade"), nullptr);  // neither was downloaded before
+
+  // The second card slides into the middle; the play icon follows the slide.
+  tap(683 + 113, kCardCentreY);
+  EXPECT_EQ(named("playIcon"), nullptr);
+  engine->runtime().advanceWithFrames(200);
+  EXPECT_EQ(cardX(1), 46);
+  EXPECT_EQ(cardX(2), 366);
+  EXPECT_EQ(browser()->selected(), 2);
+  EXPECT_EQ(textOf("status"), "Pit by bo");
+  EXPECT_NE(named("playIcon"), nullptr);
+}
+
+TEST_F(CommunityMenuTest, TheTabComesFromTheFlagOrIsFeatured) {
+  for (auto [flag, tab] : {std::pair<Value, std::string>{"best", "best"}, {Value(), "featured"},
+                          {"Best", "featured"}, {3, "featured"}}) {
+    SCOPED_TRACE(flag.dump());
+    enterWith(kTwoLevels, [flag = flag] { setFlag("communityMenuTab", flag); });
+    EXPECT_EQ(browser()->currentTab(), tab);
+  }
+}
+
+TEST_F(CommunityMenuTest, TappingTheSelectedCardDownloadsAndHandsOver) {
+  enterWith(kTwoLevels);
+  ASSERT_TRUE(listed());
+  testing::internal::CaptureStderr();
+  tap(363 + 113, kCardCentreY);
+  ASSERT_TRUE(runUntil([&] { return traced("goto interLevel crossFade"); }));
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(server.seen().back().endpoint, "level.getLevelById");
+  EXPECT_EQ(server.seen().back().body.value("params", Value()), (Value{{"levelId", 42}}));
+
+  const std::string file = "com.glorp.toss.W0L42.tmx";
+  std::ifstream in(docFile(file), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), kMap);
+  EXPECT_NE(log.find(docFile(file).string()), std::string::npos);
+  EXPECT_EQ(services->settings().savedValue("world_0_42_map"), Value(file));
+  EXPECT_EQ(services->settings().savedValue("world_0_42_name"), Value("Tom''s Tower"));
+  EXPECT_EQ(services->settings().savedValue("world_0_42_hash"), Value("ab''c"));
+  EXPECT_EQ(getFlag("currentWorld"), Value(0));
+  EXPECT_EQ(getFlag("currentLevel"), Value(42));
+  EXPECT_EQ(getFlag("needToRate"), Value(true));
+  EXPECT_EQ(getFlag("communityMenuTab"), Value("featured"));
+}
+
+TEST_F(CommunityMenuTest, ARatedLevelNeedsNoRatingAndAChangedHashShowsTheUpgradeBadge) {
+  enterWith(kTwoLevels, [] {
+    storeSettings("world_0_7_hash", "old");
+    storeSettings("world_0_42_hash", "ab''c");  // as stored: the same level
+    setFlag("needToRate", true);
+  });
+  ASSERT_TRUE(listed());
+  auto* badge = named("upgrade");
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->parent(), named("card2"));
+  tap(683 + 113, kCardCentreY);
+  engine->runtime().advanceWithFrames(200);
+  tap(366 + 113, kCardCentreY);
+  ASSERT_TRUE(runUntil([&] { return traced("goto interLevel crossFade"); }));
+  EXPECT_EQ(getFlag("currentLevel"), Value(7));
+  EXPECT_TRUE(getFlag("needToRate").is_null());
+  EXPECT_TRUE(std::filesystem::exists(docFile("com.glorp.toss.W0L7.tmx")));
+}
+
+TEST_F(CommunityMenuTest, AnIdThatIsNoPlainNumberIsRefused) {
+  enterWith(Value::array({{{"name", "Evil"}, {"author", "x"}, {"id", "../x"}}}));
+  ASSERT_TRUE(listed());
+  ASSERT_EQ(browser()->selected(), 1);
+  tap(363 + 113, kCardCentreY);
+  settle();
+  EXPECT_EQ(server.count("level.getLevelById"), 0);
+  EXPECT_FALSE(traced("goto interLevel crossFade"));
+  EXPECT_TRUE(getFlag("currentLevel").is_null());
+  for (auto& [key, value] : services->settings().items()) EXPECT_EQ(key.rfind("world_0_", 0), std::string::npos) << key;
+  for (auto& e : std::filesystem::directory_iterator(docs.path()))
+    EXPECT_NE(e.path().extension(), ".tmx") << e.path() << " written";
+  EXPECT_FALSE(std::filesystem::exists(docs.path().parent_path() / "x.tmx"));
+}
+
+TEST(CommunityLevelId, OnlyWholeDecimalNumbersAreLevelIds) {
+  struct Case {
+    Value id;
+    std::optional<std::string> want;
+  };
+  for (const Case& c : {Case{42, "42"}, Case{"42", "42"}, Case{0, "0"}, Case{42.0, "42"}, Case{4.5, {}},
+                        Case{-1, {}}, Case{"../x", {}}, Case{"4e2", {}}, Case{"", {}}, Case{" 4", {}},
+                        Case{"4/..", {}}, Case{true, {}}, Case{Value(), {}}, Case{Value::array({1}), {}}}) {
+    SCOPED_TRACE(c.id.dump());
+    EXPECT_EQ(community::plainLevelId(c.id), c.want);
+  }
+}
+
+TEST_F(CommunityMenuTest, ThreeFailedRetriesThenCouldNotConnect) {
+  server.respond([](const std::string& endpoint, const Value&) {
+    return endpoint == "level.getAllLevels" ? std::string("not json") : std::string();
+  });
+  start();
+  beginGame(*engine, "communitymenu");
+  ASSERT_TRUE(runUntil([&] { return browser() && !browser()->loading() && server.count("level.getAllLevels") > 0; }));
+  EXPECT_EQ(server.count("level.getAllLevels"), 4);
+  EXPECT_EQ(textOf("status"), "Could not connect");
+  EXPECT_EQ(named("loadingIcon"), nullptr);
+  settle();
+  EXPECT_EQ(server.count("level.getAllLevels"), 4);
+
+  // The tabs still work.
+  server.respond([](const std::string& endpoint, const Value&) {
+    return endpoint == "level.getAllLevels" ? Value{{"contents", kTwoLevels}}.dump() : std::string();
+  });
+  tap(480 + 80, 50);  // "BestButton"
+  EXPECT_EQ(browser()->currentTab(), "best");
+  EXPECT_NE(named("loadingIcon"), nullptr);
+  ASSERT_TRUE(runUntil([&] { return !browser()->loading(); }));
+  EXPECT_EQ(server.seen().back().body.value("params", Value()), (Value{{"category", "best"}}));
+  EXPECT_EQ(textOf("status"), "Tom's Tower by ann");
+}
+
+TEST_F(CommunityMenuTest, BackGoesToTheMainMenu) {
+  enterWith(kTwoLevels);
+  tap(15 + 40, 555 + 42);
+  EXPECT_TRUE(traced("goto mainmenu none"));
+}
+
+}  // namespace
+}  // namespace glorp::test
