@@ -91,7 +91,7 @@ void RateMenuScene::enter() {
 void RateMenuScene::chooseStar(int rating) {
   if (rating_ != 0) return;  // one rating per visit
   removeStars();
-  if (auto* t = text_.get()) t->setText("Saving...");
+  setPageText("Saving...");
   tries_ = 0;
   rating_ = rating;
   posted_.clear();
@@ -128,7 +128,7 @@ void RateMenuScene::onReply(const platform::HttpReply& reply) {
 }
 
 void RateMenuScene::finish(const std::string& message) {
-  if (auto* t = text_.get()) t->setText(message);
+  setPageText(message);
   leaveTimer_ = engine_.runtime().addTimer(
       kLeaveDelayMs,
       [this] {
@@ -136,6 +136,15 @@ void RateMenuScene::finish(const std::string& message) {
         engine_.scenes().gotoScene("communitymenu", "crossFade");
       },
       1, owner());
+}
+
+void RateMenuScene::setPageText(const std::string& text) {
+  auto* t = text_.get();
+  if (!t) return;
+  t->setText(text);
+  // Keep the top-left corner where it was, whatever the new size.
+  t->setReferencePoint(platform::RefPoint::TopLeft);
+  t->setPosition(0, 0);
 }
 
 void RateMenuScene::removeStars() {

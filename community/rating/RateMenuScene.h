@@ -51,6 +51,7 @@ class RateMenuScene : public platform::Scene {
   void post(bool secure);
   void onReply(const platform::HttpReply& reply);
   void finish(const std::string& message);
+  void setPageText(const std::string& text);
   void removeStars();
   void removePage();
 

@@ -151,6 +151,10 @@ TEST_F(RateMenuTest, FourthStarPostsTheRatingAndHashThenSavesAndGoesBack) {
   tapStar(4);
   EXPECT_EQ(starsShown(), 0);
   EXPECT_EQ(pageText(), "Saving...");
+  // The shorter text still starts at the page's top-left corner.
+  const platform::Bounds b = rateMenu()->pageText().get()->contentBounds();
+  EXPECT_NEAR(b.xMin, 0, 1e-6);
+  EXPECT_NEAR(b.yMin, 0, 1e-6);
   EXPECT_EQ(rateMenu()->rating(), 4);
 
   ASSERT_TRUE(runUntil([&] { return pageText() == "Saved!"; })) << pageText();
