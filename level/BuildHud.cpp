@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/CommaFormat.h"
 #include "app/GameServices.h"
 #include "app/ui/Button.h"
 #include "level/BuildSteps.h"
@@ -20,19 +21,6 @@ namespace glorp::level {
 using platform::Value;
 
 namespace {
-
-// A number with a comma before each group of three digits of its whole part.
-std::string commaFormat(const Value& v) {
-  std::string text = platform::toDisplayText(v);
-  size_t start = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-  size_t end = start;
-  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-  for (size_t i = end; i > start + 3;) {
-    i -= 3;
-    text.insert(i, ",");
-  }
-  return text;
-}
 
 std::shared_ptr<platform::TextObject> hudText(LevelScene& scene, const std::string& text, double x, double y,
                                               double width, int alpha255) {
@@ -82,7 +70,7 @@ void buildHud(LevelScene& scene) {
   const std::string bestKey = "world_" + std::to_string(scene.worldNum) + "_" +
                               platform::formatNumber(scene.levelNum) + "_score";
   Value best = scene.services->settings().retrieve(bestKey);
-  auto bestText = hudText(scene, best.is_null() ? "Best 0" : "Best " + commaFormat(best), 250, oy + 30, 713, 192);
+  auto bestText = hudText(scene, best.is_null() ? "Best 0" : "Best " + glorp::commaFormat(best), 250, oy + 30, 713, 192);
   bestText->name = "bestText";
   game->insert(bestText);
   scene.bestText = bestText;

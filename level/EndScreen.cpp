@@ -5,6 +5,8 @@
 
 #include "level/EndScreen.h"
 
+#include "app/CommaFormat.h"
+
 #include <cmath>
 #include <functional>
 
@@ -250,17 +252,7 @@ void playStar(LevelScene& level, bool real) {
 
 }  // namespace
 
-std::string commaFormat(double n) {
-  auto whole = static_cast<long long>(std::llround(n));
-  bool negative = whole < 0;
-  std::string digits = std::to_string(negative ? -whole : whole);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return negative ? "-" + out : out;
-}
+std::string commaFormat(double n) { return glorp::commaFormat(platform::Value(n)); }
 
 void showEndScreenPanel(LevelScene& level) {
   bool won = rules::isLevelWon(level.cakeCount, level.numCakesRequired);

@@ -245,14 +245,14 @@ TEST_F(Http, SlowReplyTimesOut) {
 }
 
 TEST_F(Http, RefusedAddressesAnswerAnErrorWithoutTouchingTheNetwork) {
-  // A non-routable address: a real attempt would wait out the connect
-  // timeout; a refusal answers on the next poll.
+  // Hosts that are not this machine: a real attempt would wait out the
+  // connect timeout; a refusal answers on the next poll.
   struct Case {
     HttpRequest req;
     const char* why;
   };
   std::vector<Case> cases;
-  cases.push_back({HttpRequest{.url = "http://10.255.255.1:9/tarnix_server?login", .connectTimeoutMs = 20000},
+  cases.push_back({HttpRequest{.url = "http://levels.invalid:9/tarnix_server?login", .connectTimeoutMs = 20000},
                    "only to this machine"});
   cases.push_back({HttpRequest{.url = "http://levels.example.com/tarnix_server?requestpid"}, "only to this machine"});
   cases.push_back({HttpRequest{.url = "ftp://127.0.0.1/x"}, "http and https"});
