@@ -17,6 +17,7 @@
 #include "app/Flags.h"
 #include "app/ServerHelpers.h"
 #include "app/Settings.h"
+#include "app/SoundBank.h"
 #include "community/rating/RateMenuScene.h"
 #include "platform/engine/Engine.h"
 #include "tests/app/game_fixture.h"
@@ -87,6 +88,8 @@ class RateMenuTest : public ::testing::Test {
     storeSettings("password", "p&w");
     saveSettings();
     setFlag("currentLevel", 42);
+    // The theme plays from the browser.
+    switchMusic("music_theme");
     beginGame(*engine, "ratemenu");
     engine->runtime().runFrame();
     engine->runtime().runFrame();
@@ -147,6 +150,7 @@ TEST_F(RateMenuTest, FourthStarPostsTheRatingAndHashThenSavesAndGoesBack) {
   EXPECT_EQ(pageText(), "Please rate\nBob''s Tower\nfrom 1 (worst) to 5 (best):");
   EXPECT_EQ(starsShown(), 5);
   EXPECT_EQ(traced("event enter_ratemenu"), 1);
+  EXPECT_FALSE(services->sounds().backgroundMusicFile()) << *services->sounds().backgroundMusicFile();
 
   tapStar(4);
   EXPECT_EQ(starsShown(), 0);
