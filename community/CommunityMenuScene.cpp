@@ -57,7 +57,7 @@ std::string textMember(const platform::Value& entry, std::string_view key) {
 std::optional<std::string> plainLevelId(const platform::Value& id) {
   if (auto n = platform::asNumber(id)) {
     if (!std::isfinite(*n) || *n < 0 || std::floor(*n) != *n || *n > 1e15) return std::nullopt;
-    return platform::formatNumber(*n);
+    return std::to_string(static_cast<long long>(*n));
   }
   auto t = platform::asText(id);
   if (!t || t->empty() || t->size() > kMaxIdDigits) return std::nullopt;
@@ -324,16 +324,19 @@ void CommunityMenuScene::download(int position) {
     std::cerr << "refusing community level id " << l.id.dump() << "\n";
     return;
   }
+  // The reply may come after a tab change: it keeps its own copy of the level.
+  Listed level = l;
+  level.card.reset();
   transactionManager().addTransaction("level.getLevelById", {{"levelId", l.id}},
-                                      [this, visit = std::weak_ptr<int>(visit_), position](
+                                      [this, visit = std::weak_ptr<int>(visit_), level](
                                           const std::optional<platform::Value>& reply) {
-                                        if (visit.lock()) onDownload(position, reply);
+                                        if (visit.lock()) onDownload(level, reply);
                                       });
 }
 
-void CommunityMenuScene::onDownload(int position, const std::optional<platform::Value>& reply) {
-  if (leaving_ || position < 1 || position > static_cast<int>(levels_.size())) return;
-  const Listed& l = levels_[position - 1];
+void CommunityMenuScene::onDownload(const Listed& l, const std::optional<platform::Value>& reply) {
+  // A later reply, once a first one has started the hand-over, does nothing.
+  if (leaving_) return;
   const auto id = plainLevelId(l.id);
   const platform::Value* success = reply ? platform::find(*reply, "success") : nullptr;
   const platform::Value* outer = reply ? platform::find(*reply, "levelData") : nullptr;

@@ -67,7 +67,7 @@ class CommunityMenuScene final : public platform::Scene {
   void makeCard(const platform::Value& entry, int position);
   void select(int position);
   void download(int position);
-  void onDownload(int position, const std::optional<platform::Value>& reply);
+  void onDownload(const Listed& level, const std::optional<platform::Value>& reply);
   void showTabs(bool withCurrent = true);
   void showLoadingIcon();
   void showPlayIcon();

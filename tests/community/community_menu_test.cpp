@@ -177,7 +177,7 @@ TEST(CommunityLevelId, OnlyWholeDecimalNumbersAreLevelIds) {
     Value id;
     std::optional<std::string> want;
   };
-  for (const Case& c : {Case{42, "42"}, Case{"42", "42"}, Case{0, "0"}, Case{42.0, "42"}, Case{4.5, {}},
+  for (const Case& c : {Case{42, "42"}, Case{"42", "42"}, Case{0, "0"}, Case{42.0, "42"}, Case{123456789012345.0, "123456789012345"}, Case{4.5, {}},
                         Case{-1, {}}, Case{"../x", {}}, Case{"4e2", {}}, Case{"", {}}, Case{" 4", {}},
                         Case{"4/..", {}}, Case{true, {}}, Case{Value(), {}}, Case{Value::array({1}), {}}}) {
     SCOPED_TRACE(c.id.dump());
