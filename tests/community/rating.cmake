@@ -5,3 +5,6 @@ find_package(OpenSSL REQUIRED)
 glorp_test(community_rating_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/rating_menu_test.cpp
   LIBS community_rating app PkgConfig::CPPHTTPLIB OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+glorp_test(community_share_links_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rating_share_links_test.cpp
+  LIBS community_rating)
