@@ -82,6 +82,9 @@ struct Loopback {
     addRoutes(server, handled, stopping);
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
+    // stop() before the listening loop has begun would leave it listening
+    // for ever: wait until it runs (bounded).
+    for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(1ms);
   }
   ~Loopback() {
     stopping = true;
