@@ -210,6 +210,32 @@ TEST_F(CommunityMenuTest, ThreeFailedRetriesThenCouldNotConnect) {
   EXPECT_EQ(textOf("status"), "Tom's Tower by ann");
 }
 
+TEST_F(CommunityMenuTest, TabsListAgainButWaitForTheListing) {
+  enterWith(kTwoLevels);
+  tap(480 + 80, 50);  // "BestButton", while the first listing is awaited
+  EXPECT_EQ(browser()->currentTab(), "featured");
+  tap(363 + 113, kCardCentreY);
+  ASSERT_TRUE(listed());
+  EXPECT_EQ(server.count("level.getAllLevels"), 1);
+  EXPECT_EQ(server.count("level.getLevelById"), 0);
+
+  tap(320 + 80, 50);  // the current tab, with a level selected
+  settle();
+  EXPECT_EQ(server.count("level.getAllLevels"), 1);
+
+  tap(480 + 80, 50);
+  EXPECT_TRUE(browser()->loading());
+  EXPECT_EQ(named("card1"), nullptr);
+  EXPECT_EQ(textOf("status"), "Loading...");
+  ASSERT_TRUE(runUntil([&] { return !browser()->loading(); }));
+  tap(320 + 80, 50);
+  ASSERT_TRUE(runUntil([&] { return !browser()->loading(); }));
+  EXPECT_EQ(server.count("level.getAllLevels"), 3);
+  EXPECT_EQ(server.seen().back().body.value("params", Value()), (Value{{"category", "featured"}}));
+  EXPECT_EQ(browser()->currentTab(), "featured");
+  EXPECT_EQ(cardX(2), 683);
+}
+
 TEST_F(CommunityMenuTest, BackGoesToTheMainMenu) {
   enterWith(kTwoLevels);
   tap(15 + 40, 555 + 42);
