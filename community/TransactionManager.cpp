@@ -20,8 +20,11 @@ std::unique_ptr<TransactionManager>& shared() {
 
 TransactionManager::TransactionManager(platform::Engine& engine, TransactionManagerDef def)
     : def_(std::move(def)), client_(std::make_shared<platform::HttpClient>()) {
-  // Replies are delivered by the frame; the engine may outlive this queue.
-  engine.addFramePrologue([weak = std::weak_ptr<platform::HttpClient>(client_)] {
+  // Replies are delivered by the frame; the engine may outlive this queue,
+  // and the token, kept by the engine, tells when it has ended.
+  auto token = std::make_shared<int>(0);
+  engineToken_ = token;
+  engine.addFramePrologue([weak = std::weak_ptr<platform::HttpClient>(client_), token] {
     if (auto c = weak.lock()) c->poll();
   });
   handshake();
@@ -117,6 +120,8 @@ void TransactionManager::handshake() {
 
 TransactionManager& transactionManager() {
   auto& m = shared();
+  // A queue whose engine has ended gets no more replies: a new run makes its own.
+  if (m && !m->engineAlive()) m.reset();
   if (!m) {
     GameServices* s = GameServices::current();
     // The browser only asks once the services exist.
@@ -126,7 +131,5 @@ TransactionManager& transactionManager() {
   }
   return *m;
 }
-
-void resetTransactionManager() { shared().reset(); }
 
 }  // namespace glorp::community

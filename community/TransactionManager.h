@@ -41,9 +41,9 @@ struct TransactionManagerDef {
 
 class TransactionManager {
  public:
-  // Starts the HTTP worker (polled by the engine every frame, so the engine
-  // must outlive nothing of this but may outlive it) and sends the first
-  // request of the identity handshake at once. The settings must be open.
+  // Starts the HTTP worker (polled by the engine every frame; either may
+  // outlive the other) and sends the first request of the identity handshake
+  // at once. The settings must be open.
   TransactionManager(platform::Engine& engine, TransactionManagerDef def);
   ~TransactionManager();
   TransactionManager(const TransactionManager&) = delete;
@@ -62,6 +62,8 @@ class TransactionManager {
   const std::optional<platform::Value>& userInfo() const { return userInfo_; }
   bool transactionInProgress() const { return transactionInProgress_; }
   size_t waiting() const { return transactions_.size(); }
+  // Whether the engine that polls this queue still exists.
+  bool engineAlive() const { return !engineToken_.expired(); }
 
  private:
   void checkQueueAndSend();
@@ -76,14 +78,13 @@ class TransactionManager {
   Transaction currentTransaction_{};
   bool transactionInProgress_ = false;
   std::optional<platform::Value> userInfo_{};
+  std::weak_ptr<int> engineToken_{};
 };
 
 // --- The running game's queue: made on the first call, from the current
 // services (their build's transaction host and the device id), and kept for
-// the run.
+// the run (a later run on a new engine makes a new one). Call only while the
+// services exist.
 TransactionManager& transactionManager();
-// Ends the running game's queue (tests, between runs); the next call of
-// transactionManager makes a new one.
-void resetTransactionManager();
 
 }  // namespace glorp::community

@@ -98,8 +98,8 @@ class CommunityTest : public ::testing::Test {
     def.build = BuildSettings{.transactionHost = host.value_or(server.host())};
     services = startUp(*engine, {.registerScenes = community::registerCommunityScenes, .services = std::move(def)});
   }
+  // Ends the run; the next run's first call makes a new queue.
   void stop() {
-    community::resetTransactionManager();
     if (engine) engine->scenes().closeAll();
     services.reset();
     engine.reset();
