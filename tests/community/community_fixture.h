@@ -48,6 +48,9 @@ class FakeTransactionServer {
       std::string text = r ? r(endpoint, body) : std::string();
       res.set_content(text.empty() ? "{}" : text, "application/json");
     });
+    // One request a connection: the game's queue outlives a test, and its
+    // idle connection would hold the server's stop for the keep-alive time.
+    server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
