@@ -2,9 +2,9 @@
 
 #include "platform/engine/Engine.h"
 #include "screens/AchievementMenuScene.h"
+#include "screens/BioMenuScene.h"
 #include "screens/InterLevelScene.h"
 #include "screens/LevelMenuScene.h"
-#include "screens/BioMenuScene.h"
 #include "screens/InfoPageScene.h"
 #include "screens/MainMenuScene.h"
 #include "screens/OptionMenuScene.h"

@@ -53,6 +53,9 @@ class FakeTransactionServer {
     server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() before the listening loop has begun would leave it listening
+    // for ever: wait until it runs (bounded).
+    for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~FakeTransactionServer() {
     server_.stop();

@@ -42,6 +42,9 @@ struct FakeBackEnd {
     });
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
+    // stop() before the listening loop has begun would leave it listening
+    // for ever: wait until it runs (bounded).
+    for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~FakeBackEnd() {
     server.stop();
