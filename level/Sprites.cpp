@@ -15,6 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/system/MissingAssets.h"
+#include "platform/system/Paths.h"
 #include "tilemap/Object.h"
 
 namespace glorp::level {
@@ -26,25 +27,13 @@ constexpr int kFastCycleMs = 500;
 constexpr double kSkullFadeRate = 0.08;
 constexpr int kDelayedPlayMaxFrames = 100;
 
-// The whole file, or nothing when it cannot be opened or read.
-std::optional<std::string> readWhole(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(text).str();
-}
-
 // Why a frame file cannot give a sprite set, or nothing when it can.
 std::optional<std::string> readSpriteSet(const platform::System& system, const std::string& fileName,
                                          const std::string& variant, SpriteSet& out) {
   auto xmlPath = system.resourcePath("sprites/" + fileName + ".xml");
   auto pngPath = system.resourcePath("sprites/" + fileName + ".png");
   if (!xmlPath || !pngPath) return "name refused by the resolver";
-  auto text = readWhole(*xmlPath);
+  auto text = platform::readFile(*xmlPath);
   if (!text) return "no frame file " + xmlPath->string();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(*pngPath, ec)) return "no picture " + pngPath->string();

@@ -11,6 +11,7 @@
 #include "app/WorldUnlocks.h"
 #include "level/FrameFile.h"
 #include "platform/engine/Engine.h"
+#include "platform/system/Paths.h"
 #include "screens/StoreMenuCatalog.h"
 #include "screens/StoreMenuScene.h"
 
@@ -22,17 +23,6 @@ constexpr int kPreviewCycleMs = 1000;
 // Outfit rows by position: top-left corners of their tabs.
 constexpr double kOutfitRows[kOutfitsPerCreature][2] = {{15, 130}, {490, 130}, {15, 260},
                                                         {490, 260}, {15, 390}, {490, 390}};
-
-std::optional<std::string> readWhole(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(text).str();
-}
 
 std::string money(long long n) { return commaFormat(platform::Value(n)); }
 
@@ -136,7 +126,7 @@ bool StoreMenuScene::loadStoreSprite(const std::string& name) {
   auto& system = engine_.system();
   auto xmlPath = system.resourcePath("sprites/" + name + ".xml");
   auto pngPath = system.resourcePath("sprites/" + name + ".png");
-  std::optional<std::string> text = xmlPath ? readWhole(*xmlPath) : std::nullopt;
+  std::optional<std::string> text = xmlPath ? platform::readFile(*xmlPath) : std::nullopt;
   auto descriptions = text ? level::readFrameDescriptions(*text) : std::nullopt;
   if (!pngPath || !descriptions || descriptions->empty()) {
     std::fprintf(stderr, "storemenu: preview \"%s\" not loaded\n", name.c_str());
