@@ -10,6 +10,7 @@
 #include "level/PlayLoop.h"
 #include "level/PlaySteps.h"
 #include "level/PlayTossEnd.h"
+#include "level/Powerups.h"
 #include "level/rules/Abilities.h"
 #include "level/rules/Phases.h"
 #include "platform/engine/Engine.h"
@@ -111,6 +112,9 @@ void givePowerupBack(LevelScene& level, std::string_view powerup) {
     saveSettings();
   }
   play::setArmed(level, name, false);
+  // The bar shows the count given back.
+  for (rules::Powerup p : rules::powerupOrder)
+    if (rules::powerupName(p) == powerup) showPowerupCount(level, p);
 }
 
 void onStartTouch(LevelScene& level, const ui::ButtonEvent& event) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Settings.h"
+#include "level/PlayAbilities.h"
 #include "level/PlayHud.h"
 #include "level/PlayProbe.h"
 #include "level/PlayTossEnd.h"
@@ -184,6 +185,17 @@ TEST_F(PowerupFixture, ArmingTakesOneSavesItAndShowsTheStatusInsteadOfTheBar) {
   level::invokeMagnetPowerup(s, release());
   EXPECT_EQ(plays("powerup_button"), 1);
   EXPECT_EQ(saved("inventory_magnet"), Value(0));
+}
+
+TEST_F(PowerupFixture, APowerupGivenBackShowsOnTheBar) {
+  setting("inventory_bomb", Value(2));
+  level::LevelScene& s = openLevel();
+  tap(bar(s, Powerup::Bomb, false));
+  ASSERT_EQ(label(s, Powerup::Bomb, false), "1");
+  level::givePowerupBack(s, "bomb");
+  EXPECT_EQ(level::powerupsRemaining(s, Powerup::Bomb), 2);
+  EXPECT_EQ(label(s, Powerup::Bomb, false), "2");
+  EXPECT_EQ(label(s, Powerup::Bomb, true), "2");
 }
 
 TEST_F(PowerupFixture, TheMapsExtrasAreSpentBeforeTheStoredCount) {
