@@ -3,8 +3,7 @@
 // and zoom, and the flight camera, pan and sky: the operations the build and
 // play call on the level scene record. Each is defined in the file of its
 // subject (level/Sprites*, level/Factories*, level/Collectables*,
-// level/Camera*, level/Sky*); level/BuildStepStubs.cpp holds stand-ins for
-// the ones not written yet.
+// level/Camera*, level/Sky*).
 //
 // A step of stage 2 answers true when it built everything, false after it
 // reported an error through scene.errorOut (the build then ends at once).

@@ -34,8 +34,8 @@ bool runStage1(LevelScene& scene);
 // Stage 2 in its fixed order; each step appends to gameObjects.
 bool runStage2(LevelScene& scene);
 
-// --- Stage 2 steps 3 to 9, which come with the breakable bodies, the welds,
-// the cords and the rails (stand-ins in BuildLaterSteps.cpp until then).
+// --- Stage 2 steps 3 to 9: the breakable bodies (Breakables.cpp), the welds
+// (Welds.cpp), the cords (Cords.cpp) and the rails (Rails.cpp).
 bool buildNoPanIfMovingTiles(LevelScene& scene);  // step 3
 bool buildOrbs(LevelScene& scene);                // step 4
 bool buildBlocks(LevelScene& scene);              // step 5

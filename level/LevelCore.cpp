@@ -204,6 +204,5 @@ void showPowerupsAndStartingButtons(LevelScene& scene) {
 
 void showAchievement(LevelScene& scene, const std::string& id) { awardAchievement(scene, id); }
 
-void logPowerup(LevelScene&, const std::string& what) { std::fprintf(stderr, "level: powerup %s\n", what.c_str()); }
 
 }  // namespace glorp::level

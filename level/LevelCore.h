@@ -46,11 +46,9 @@ struct AICommands {
 };
 void doAICommands(LevelScene& scene, const AICommands& commands, GameObject& aiObject);
 
-// --- Achievements and powerups (the parts the build reaches).
-// Awards an achievement: the setting "achievement_<id>" true, saved, and a
-// trace line. Nothing when it is already earned.
+// --- Achievements.
+// Awards an achievement (PlayAchievements.h): the setting saved, the pop-up,
+// the sound and the game network's unlock. Nothing when already earned.
 void showAchievement(LevelScene& scene, const std::string& id);
-// Logs a powerup event (the shop and the powerup effects come with play).
-void logPowerup(LevelScene& scene, const std::string& what);
 
 }  // namespace glorp::level

@@ -16,8 +16,7 @@
 //                                   the map view's follow, updateMagnetPull,
 //                                   updateForceZones
 // Steps 2 and 16's stopPlayer and map follow are the play loop's own; the
-// rest live with the effects. Until a step is written it is a stub in
-// PlayStepStubs.cpp (delete the stub when you write the step).
+// rest live with the effects (PlayEffects*.cpp).
 //
 // Every step runs on the main thread between physics steps: it may create
 // and destroy bodies. Contact handlers run inside the step and only mark
@@ -96,7 +95,7 @@ void showEndScreenPanel(LevelScene& level);
 // wait of phase 4.5 is PlayTossEnd's). Called by gameLoop.
 void doEndScreenAnimationFrame(LevelScene& level);
 
-// --- Powerup shop (its own issue): one frame of its slide in phases -1.5
+// --- Powerup shop (PowerupShop.cpp): one frame of its slide in phases -1.5
 // and -2.5; does nothing while no shop panel exists.
 void doPowerupMenuAnimationFrame(LevelScene& level);
 

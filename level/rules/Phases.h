@@ -65,7 +65,7 @@ struct ResumeChange {
 };
 ResumeChange resumePhase(double gamePhase);
 
-// Tests other Parts make on the phase.
+// Tests the rest of play makes on the phase.
 bool isRunning(double gamePhase);          // > 0: powerup buttons, HUD replay
 bool isBeforeEndScreen(double gamePhase);  // < 5
 bool runsPerFrameWork(double gamePhase);   // >= 0: updateLists, glide, auras, sky, parallax
