@@ -134,7 +134,9 @@ void drawPanel(Canvas& c, const json& spec, int w, int h) {
   c.fillRoundRect(0, 4, w, h - 4, r, shade(col, 0.5));
   c.fillVerticalGradient(0, 0, w, h - 6, r, shade(col, 1.2), shade(col, 0.9));
   c.strokeRoundRect(4, 4, w - 8, h - 14, r * 0.8, 4, withAlpha(kWhite, 180));
-  double titleH = std::clamp(h * 0.16, 24.0, 90.0);
+  // "titleSize": the title's height as a share of the page (pages whose
+  // screens draw their own texts under the title want a smaller one).
+  double titleH = std::clamp(h * specNumber(spec, "titleSize", 0.16), 24.0, 90.0);
   outlinedText(c, specText(spec, "title"), w * 0.06, h * 0.05, w * 0.88, titleH, titleH * 0.8, kWhite);
   regionBoxes(c, spec, 0);
   if (specFlag(spec, "star")) c.fillStar(w / 2.0, h * 0.6, h * 0.25, h * 0.11, 5, 0, Color{255, 207, 0, 255});
