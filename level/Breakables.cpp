@@ -51,7 +51,7 @@ std::string errorType(const Kind& kind, const char* suffix) { return std::string
 bool isEmptyText(const Value& v) { return v.is_string() && v.get_ref<const std::string&>().empty(); }
 
 // What one object of the three kinds is made from once its shape is known.
-struct BodySpec {
+struct BodyInput {
   const tilemap::Object* object = nullptr;
   Value position;                 // the error parameter a
   double width = 0, height = 0;   // the size the image covers (map px)
@@ -60,14 +60,14 @@ struct BodySpec {
 };
 
 // A number property with its default: false after reporting the error.
-bool readNumber(LevelScene& scene, const BodySpec& spec, std::string_view name, double fallback,
+bool readNumber(LevelScene& scene, const BodyInput& input, std::string_view name, double fallback,
                 const std::string& error, double& out) {
   out = fallback;
-  if (!spec.object->hasProperty(name)) return true;
-  Value v = spec.object->getPropertyValue(name);
+  if (!input.object->hasProperty(name)) return true;
+  Value v = input.object->getPropertyValue(name);
   auto n = platform::asNumber(v);
   if (!n) {
-    scene.errorOut(error, spec.position, v);
+    scene.errorOut(error, input.position, v);
     return false;
   }
   out = *n;
@@ -75,13 +75,13 @@ bool readNumber(LevelScene& scene, const BodySpec& spec, std::string_view name, 
 }
 
 // breakSound: a sound name that loads.
-bool readSound(LevelScene& scene, const BodySpec& spec, std::string_view property, const std::string& error,
+bool readSound(LevelScene& scene, const BodyInput& input, std::string_view property, const std::string& error,
                std::optional<std::string>& out) {
-  if (!spec.object->hasProperty(property)) return true;
-  Value v = spec.object->getPropertyValue(property);
+  if (!input.object->hasProperty(property)) return true;
+  Value v = input.object->getPropertyValue(property);
   auto name = platform::asText(v);
   if (!name || !levelSoundLoads(scene, v)) {
-    scene.errorOut(error, spec.position, v);
+    scene.errorOut(error, input.position, v);
     return false;
   }
   out = *name;
@@ -91,11 +91,11 @@ bool readSound(LevelScene& scene, const BodySpec& spec, std::string_view propert
 bool imageExists(const LevelScene& scene, const Value& name) { return levelImageExists(scene, "resizeables/", name); }
 
 // A zone name property: present and not the empty text.
-bool readZoneName(LevelScene& scene, const BodySpec& spec, const Kind& kind, std::string_view property,
+bool readZoneName(LevelScene& scene, const BodyInput& input, const Kind& kind, std::string_view property,
                   std::string& out) {
-  Value v = spec.object->getPropertyValue(property);
+  Value v = input.object->getPropertyValue(property);
   if (isEmptyText(v) || v.is_null()) {
-    scene.errorOut(errorType(kind, "empty_zoneName"), spec.position);
+    scene.errorOut(errorType(kind, "empty_zoneName"), input.position);
     return false;
   }
   out = platform::toDisplayText(v);
@@ -103,30 +103,30 @@ bool readZoneName(LevelScene& scene, const BodySpec& spec, const Kind& kind, std
 }
 
 // Steps 2 to 10 of one Orb, Block or Polygon whose outline is known.
-bool buildBody(LevelScene& scene, const Kind& kind, const BodySpec& spec) {
-  const tilemap::Object& o = *spec.object;
+bool buildBody(LevelScene& scene, const Kind& kind, const BodyInput& input) {
+  const tilemap::Object& o = *input.object;
   double density = 0, friction = 0, bounce = 0;
-  if (!readNumber(scene, spec, "density", kDefaultDensity, errorType(kind, "needs_numeric_density"), density) ||
-      !readNumber(scene, spec, "friction", kDefaultFriction, errorType(kind, "needs_numeric_friction"), friction) ||
-      !readNumber(scene, spec, "bounce", kDefaultBounce, errorType(kind, "needs_numeric_bounce"), bounce)) {
+  if (!readNumber(scene, input, "density", kDefaultDensity, errorType(kind, "needs_numeric_density"), density) ||
+      !readNumber(scene, input, "friction", kDefaultFriction, errorType(kind, "needs_numeric_friction"), friction) ||
+      !readNumber(scene, input, "bounce", kDefaultBounce, errorType(kind, "needs_numeric_bounce"), bounce)) {
     return false;
   }
   const Value spriteFile = o.getPropertyValue("spriteFile");
   if (!imageExists(scene, spriteFile)) {
-    scene.errorOut(errorType(kind, "bad_spriteFile"), spec.position, spriteFile);
+    scene.errorOut(errorType(kind, "bad_spriteFile"), input.position, spriteFile);
     return false;
   }
 
   const std::string orientation = platform::asText(o.getPropertyValue("flipRotate")).value_or("up");
   ResizeableImage made =
-      makeResizeableObject(scene, spec.width, spec.height, *platform::asText(spriteFile), orientation);
+      makeResizeableObject(scene, input.width, input.height, *platform::asText(spriteFile), orientation);
   if (!made.image) {
     std::fprintf(stderr, "level: no image for the %s at %s\n", kind.name,
-                 platform::toDisplayText(spec.position).c_str());
+                 platform::toDisplayText(input.position).c_str());
     return false;
   }
   platform::ImageObject& image = *made.image;
-  image.setPosition(spec.centre.x, spec.centre.y);
+  image.setPosition(input.centre.x, input.centre.y);
 
   GameObjectId id = scene.makeGameObject(made.image);
   scene.gameObjects.push_back(id);
@@ -136,12 +136,12 @@ bool buildBody(LevelScene& scene, const Kind& kind, const BodySpec& spec) {
   // The body record, in the image's own frame.
   PhysicsParams params{.density = std::abs(density), .friction = friction, .bounce = bounce};
   platform::ShapeDef shape;
-  double balloonArea = spec.width * spec.height;
+  double balloonArea = input.width * input.height;
   switch (kind.outline) {
     case Outline::Circle: {
       params.radius = std::min(image.width, image.height) / 2;
       shape = platform::ShapeDef::circle(*params.radius);
-      double side = std::min(spec.width, spec.height);
+      double side = std::min(input.width, input.height);
       balloonArea = side * side;
       break;
     }
@@ -151,8 +151,8 @@ bool buildBody(LevelScene& scene, const Kind& kind, const BodySpec& spec) {
       shape = platform::ShapeDef::rect(image.width, image.height);
       break;
     case Outline::Polygon:
-      params.shape = spec.outline;
-      shape = platform::ShapeDef::polygon(spec.outline);
+      params.shape = input.outline;
+      shape = platform::ShapeDef::polygon(input.outline);
       break;
   }
   if (density < 0) {
@@ -178,22 +178,22 @@ bool buildBody(LevelScene& scene, const Kind& kind, const BodySpec& spec) {
   rec.physics = std::move(params);
 
   // Sounds: a looping holder, or the hit and break sounds.
-  const std::string positionText = platform::toDisplayText(spec.position);
+  const std::string positionText = platform::toDisplayText(input.position);
   if (o.hasProperty("untilHitSound")) {
     if (!takeUntilHitSound(scene, rec, kind.name, positionText, o.getPropertyValue("untilHitSound"))) return false;
   } else {
     if (o.hasProperty("hitSound") && !takeHitSound(scene, rec, kind.name, positionText, o.getPropertyValue("hitSound")))
       return false;
-    if (!readSound(scene, spec, "breakSound", kind.breakSoundError, rec.breakSound)) return false;
+    if (!readSound(scene, input, "breakSound", kind.breakSoundError, rec.breakSound)) return false;
   }
 
   if (o.hasProperty("rotateOnZoneName")) {
     std::string zone;
-    if (!readZoneName(scene, spec, kind, "rotateOnZoneName", zone)) return false;
+    if (!readZoneName(scene, input, kind, "rotateOnZoneName", zone)) return false;
     Value rotateTo = o.getPropertyValue("rotateTo");
     auto amount = platform::asNumber(rotateTo);
     if (!amount) {
-      scene.errorOut(errorType(kind, "needs_numeric_rotateTo"), spec.position, rotateTo);
+      scene.errorOut(errorType(kind, "needs_numeric_rotateTo"), input.position, rotateTo);
       return false;
     }
     rec.zoneName = zone;
@@ -204,15 +204,15 @@ bool buildBody(LevelScene& scene, const Kind& kind, const BodySpec& spec) {
   if (o.hasProperty("popSpriteFile")) {
     Value pop = o.getPropertyValue("popSpriteFile");
     if (!imageExists(scene, pop)) {
-      scene.errorOut(errorType(kind, "bad_popSpriteFile"), spec.position, pop);
+      scene.errorOut(errorType(kind, "bad_popSpriteFile"), input.position, pop);
       return false;
     }
     rec.popSpriteFile = *platform::asText(pop);
     if (o.hasProperty("explodeOnZoneName")) {
       std::string zone;
-      if (!readZoneName(scene, spec, kind, "explodeOnZoneName", zone)) return false;
+      if (!readZoneName(scene, input, kind, "explodeOnZoneName", zone)) return false;
       if (rec.zoneName) {
-        scene.errorOut(errorType(kind, "no_multiple_zoneNames"), spec.position);
+        scene.errorOut(errorType(kind, "no_multiple_zoneNames"), input.position);
         return false;
       }
       rec.zoneName = zone;
@@ -221,28 +221,28 @@ bool buildBody(LevelScene& scene, const Kind& kind, const BodySpec& spec) {
     } else if (o.hasProperty("damagedSpriteFile")) {
       Value damaged = o.getPropertyValue("damagedSpriteFile");
       if (!imageExists(scene, damaged)) {
-        scene.errorOut(errorType(kind, "bad_damagedSpriteFile"), spec.position, damaged);
+        scene.errorOut(errorType(kind, "bad_damagedSpriteFile"), input.position, damaged);
         return false;
       }
       rec.damagedSpriteFile = *platform::asText(damaged);
       if (!o.hasProperty("hitPoints")) {
-        scene.errorOut(errorType(kind, "needs_hitPoints"), spec.position);
+        scene.errorOut(errorType(kind, "needs_hitPoints"), input.position);
         return false;
       }
       Value hp = o.getPropertyValue("hitPoints");
       auto points = platform::asNumber(hp);
       if (!points) {
-        scene.errorOut(errorType(kind, "needs_numeric_hitPoints"), spec.position, hp);
+        scene.errorOut(errorType(kind, "needs_numeric_hitPoints"), input.position, hp);
         return false;
       }
       if (*points < 2) {
-        scene.errorOut(errorType(kind, "hitPoints_too_small"), spec.position, hp);
+        scene.errorOut(errorType(kind, "hitPoints_too_small"), input.position, hp);
         return false;
       }
       rec.hitPoints = *points;
       rec.maxHitPoints = *points;
     } else if (o.hasProperty("hitPoints")) {
-      scene.errorOut(errorType(kind, "needs_damagedSpriteFile"), spec.position);
+      scene.errorOut(errorType(kind, "needs_damagedSpriteFile"), input.position);
       return false;
     }
     if (o.hasProperty("spawnCake")) rec.spawnCake = true;
@@ -255,16 +255,16 @@ bool buildBody(LevelScene& scene, const Kind& kind, const BodySpec& spec) {
 // Orbs and Blocks: the image covers the map rectangle, centred on it.
 bool buildRectangular(LevelScene& scene, const Kind& kind) {
   for (tilemap::Object* o : objectsOfKind(scene, kind.name)) {
-    BodySpec spec{.object = o, .position = Value(objectPositionText(*o))};
+    BodyInput input{.object = o, .position = Value(objectPositionText(*o))};
     if (!o->hasProperty("spriteFile")) {
-      scene.errorOut("bad_spriteFile_location", spec.position, Value(""));
+      scene.errorOut("bad_spriteFile_location", input.position, Value(""));
       return false;
     }
     double x = o->numberField("x").value_or(0), y = o->numberField("y").value_or(0);
-    spec.width = o->numberField("width").value_or(0);
-    spec.height = o->numberField("height").value_or(0);
-    spec.centre = {x + spec.width / 2, y + spec.height / 2};
-    if (!buildBody(scene, kind, spec)) return false;
+    input.width = o->numberField("width").value_or(0);
+    input.height = o->numberField("height").value_or(0);
+    input.centre = {x + input.width / 2, y + input.height / 2};
+    if (!buildBody(scene, kind, input)) return false;
   }
   return true;
 }
@@ -379,24 +379,24 @@ bool buildPolygons(LevelScene& scene) {
 
   std::vector<const tilemap::Object*> earlier;  // starts already built, for the duplicate check
   for (tilemap::Object* start : starts) {
-    BodySpec spec{.object = start, .position = Value(objectPositionText(*start))};
+    BodyInput input{.object = start, .position = Value(objectPositionText(*start))};
     if (!start->hasProperty("spriteFile")) {
-      scene.errorOut("bad_spriteFile_location", spec.position, Value(""));
+      scene.errorOut("bad_spriteFile_location", input.position, Value(""));
       return false;
     }
     if (!start->hasProperty("pointSet")) {
-      scene.errorOut("Polygon_needs_pointSet", spec.position);
+      scene.errorOut("Polygon_needs_pointSet", input.position);
       return false;
     }
     Value pointSet = start->getPropertyValue("pointSet");
     if (isEmptyText(pointSet)) {
-      scene.errorOut("Polygon_empty_pointSet", spec.position);
+      scene.errorOut("Polygon_empty_pointSet", input.position);
       return false;
     }
     auto twin = std::find_if(earlier.begin(), earlier.end(),
                              [&](const tilemap::Object* e) { return e->getPropertyValue("pointSet") == pointSet; });
     if (twin != earlier.end()) {
-      scene.errorOut("Polygon_duplicate_pointSet", spec.position, Value(objectPositionText(**twin)));
+      scene.errorOut("Polygon_duplicate_pointSet", input.position, Value(objectPositionText(**twin)));
       return false;
     }
     earlier.push_back(start);
@@ -410,7 +410,7 @@ bool buildPolygons(LevelScene& scene) {
       scene.errorOut("Polygon_too_many_PolygonPoints", pointTextOf(*start));
       return false;
     }
-    spec.centre = vertexMean(vertices);
+    input.centre = vertexMean(vertices);
     if (!isConvexClockwise(vertices)) {
       scene.errorOut("Polygon_must_be_convex_clockwise", pointTextOf(*start));
       return false;
@@ -421,11 +421,11 @@ bool buildPolygons(LevelScene& scene) {
       xMax = std::max(xMax, v.x);
       yMin = std::min(yMin, v.y);
       yMax = std::max(yMax, v.y);
-      spec.outline.push_back({v.x - spec.centre.x, v.y - spec.centre.y});
+      input.outline.push_back({v.x - input.centre.x, v.y - input.centre.y});
     }
-    spec.width = xMax - xMin;
-    spec.height = yMax - yMin;
-    if (!buildBody(scene, kPolygon, spec)) return false;
+    input.width = xMax - xMin;
+    input.height = yMax - yMin;
+    if (!buildBody(scene, kPolygon, input)) return false;
   }
   return true;
 }

@@ -37,11 +37,11 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // The record of a config file, or null; cached for the load.
-const Value& readConfig(LoadContext& ctx, const std::string& spec) {
+const Value& readConfig(LoadContext& ctx, const std::string& reference) {
   static const Value kNothing;
   if (!ctx.system) return kNothing;
   std::filesystem::path root = ctx.system->resourceRoot();
-  std::string_view name = spec;
+  std::string_view name = reference;
   if (auto bar = name.find('|'); bar != std::string_view::npos) {
     std::string_view prefix = name.substr(0, bar);
     if (equalsIgnoringCase(prefix, "documents")) {
@@ -53,7 +53,7 @@ const Value& readConfig(LoadContext& ctx, const std::string& spec) {
   }
   auto path = platform::resolveSafe(root, name);
   if (!path) {
-    ctx.note("config file refused: " + spec);
+    ctx.note("config file refused: " + reference);
     return kNothing;
   }
   auto key = path->string();
@@ -62,27 +62,27 @@ const Value& readConfig(LoadContext& ctx, const std::string& spec) {
   if (auto text = platform::readFile(*path, ctx.limits.maxConfigFileBytes)) {
     auto v = platform::parseJson(*text);
     if (v && v->is_object()) record = std::move(*v);
-    else ctx.note("config file is no JSON record: " + spec);
+    else ctx.note("config file is no JSON record: " + reference);
   } else {
-    ctx.note("config file missing: " + spec);
+    ctx.note("config file missing: " + reference);
   }
   return ctx.configCache.emplace(key, std::move(record)).first->second;
 }
 
 void applyConfig(Element& element, const Value& text, int nesting, std::set<std::string>& visited) {
   auto& ctx = element.context();
-  auto spec = platform::asText(text);
-  if (!spec) return;
+  auto reference = platform::asText(text);
+  if (!reference) return;
   if (nesting >= ctx.limits.maxConfigNesting) {
-    ctx.note("config files nested too deeply: " + *spec);
+    ctx.note("config files nested too deeply: " + *reference);
     return;
   }
-  if (!visited.insert(*spec).second) {
-    ctx.note("config file read twice (cycle): " + *spec);
+  if (!visited.insert(*reference).second) {
+    ctx.note("config file read twice (cycle): " + *reference);
     return;
   }
   // Copy: nested reads may add to the cache.
-  Value record = readConfig(ctx, *spec);
+  Value record = readConfig(ctx, *reference);
   if (!record.is_object()) return;
   if (const Value* list = platform::find(record, "configFiles"); list && list->is_array())
     for (const auto& item : *list) applyConfig(element, item, nesting + 1, visited);

@@ -167,8 +167,8 @@ TEST(ManifestParse, ExpandsEveryCombinationAndFields) {
   const AssetEntry* b2 = m->find("x/B_2.png");
   ASSERT_NE(b2, nullptr);
   EXPECT_EQ(b2->pattern, "x/<c>_<n>");
-  EXPECT_EQ(b2->spec.find("color")->get<std::string>(), "#00FF00");
-  EXPECT_EQ(b2->spec.find("label")->get<std::string>(), "B-2-<q>");  // unknown placeholders stay
+  EXPECT_EQ(b2->desc.find("color")->get<std::string>(), "#00FF00");
+  EXPECT_EQ(b2->desc.find("label")->get<std::string>(), "B-2-<q>");  // unknown placeholders stay
 }
 
 TEST(GlobMatch, StarStopsAtFolders) {

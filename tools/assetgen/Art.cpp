@@ -16,9 +16,9 @@ const Color kInk{40, 40, 48, 255};
 
 double minSide(int w, int h) { return std::min(w, h); }
 
-void regionBoxes(Canvas& c, const json& spec, double dy, double sx = 1, double sy = 1) {
-  auto regions = spec.find("regions");
-  if (regions == spec.end() || !regions->is_array()) return;
+void regionBoxes(Canvas& c, const json& desc, double dy, double sx = 1, double sy = 1) {
+  auto regions = desc.find("regions");
+  if (regions == desc.end() || !regions->is_array()) return;
   for (const auto& r : *regions) {
     if (!r.is_array() || r.size() < 5) continue;
     double x = r[0].get<double>() * sx, y = r[1].get<double>() * sy + dy, w = r[2].get<double>() * sx,
@@ -31,41 +31,41 @@ void regionBoxes(Canvas& c, const json& spec, double dy, double sx = 1, double s
   }
 }
 
-void nameTag(Canvas& c, const json& spec, int w, int h) {
-  std::string tag = specText(spec, "name") + "  " + std::to_string(w) + " x " + std::to_string(h);
+void nameTag(Canvas& c, const json& desc, int w, int h) {
+  std::string tag = descText(desc, "name") + "  " + std::to_string(w) + " x " + std::to_string(h);
   c.text(tag, w - 420, h - 26, 410, 22, 14, Color{0, 0, 0, 140}, false);
 }
 
-void drawPage(Canvas& c, const json& spec, int w, int h) {
-  Color base = specColor(spec, "color");
+void drawPage(Canvas& c, const json& desc, int w, int h) {
+  Color base = descColor(desc, "color");
   c.fillVerticalGradient(0, 0, w, h, 0, shade(base, 1.25), shade(base, 0.8));
   // Soft diagonal bands so a page never reads as a flat fill.
   for (int i = -h; i < w; i += 80)
     c.line(i, h, i + h, 0, 18, Color{255, 255, 255, 22});
   double dy = h > 640 ? (h - 640) / 2.0 : 0;  // iPad pages keep the 640 layout centred
   double titleH = std::min(90.0, h * 0.3);
-  std::string title = specText(spec, "title");
+  std::string title = descText(desc, "title");
   if (h >= 200) {
     c.fillRoundRect(w * 0.15, dy + 14, w * 0.7, titleH, 20, Color{0, 0, 0, 70});
     outlinedText(c, title, w * 0.15, dy + 14, w * 0.7, titleH, 64, kWhite);
   } else {
     outlinedText(c, title, 0, 0, w, h, h * 0.6, kWhite);
   }
-  std::string sub = specText(spec, "subtitle");
+  std::string sub = descText(desc, "subtitle");
   if (!sub.empty()) outlinedText(c, sub, w * 0.1, dy + h * 0.45, w * 0.8, 120, 40, kWhite);
-  regionBoxes(c, spec, dy);
-  if (specFlag(spec, "ipad")) outlinedText(c, "iPad", 10, 10, 120, 40, 28, kWhite);
-  if (h >= 200) nameTag(c, spec, w, h);
+  regionBoxes(c, desc, dy);
+  if (descFlag(desc, "ipad")) outlinedText(c, "iPad", 10, 10, 120, 40, 28, kWhite);
+  if (h >= 200) nameTag(c, desc, w, h);
 }
 
-void drawWorldmap(Canvas& c, const json& spec, int w, int h) {
-  json plain = spec;
+void drawWorldmap(Canvas& c, const json& desc, int w, int h) {
+  json plain = desc;
   plain.erase("regions");
   drawPage(c, plain, w, h);
   double dy = h > 640 ? (h - 640) / 2.0 : 0;
-  int open = std::atoi(specText(spec, "open", "5").c_str());
-  auto regions = spec.find("regions");
-  if (regions == spec.end()) return;
+  int open = std::atoi(descText(desc, "open", "5").c_str());
+  auto regions = desc.find("regions");
+  if (regions == desc.end()) return;
   // Paths between the worlds, then the islands.
   for (size_t i = 0; i + 1 < regions->size(); ++i) {
     const auto &a = (*regions)[i], &b = (*regions)[i + 1];
@@ -84,19 +84,19 @@ void drawWorldmap(Canvas& c, const json& spec, int w, int h) {
   }
 }
 
-void drawBorder(Canvas& c, const json& spec, int w, int h) {
-  Color base = shade(specColor(spec, "color"), 0.7);
+void drawBorder(Canvas& c, const json& desc, int w, int h) {
+  Color base = shade(descColor(desc, "color"), 0.7);
   c.fillVerticalGradient(0, 0, w, h, 0, base, shade(base, 0.7));
   for (int y = -w; y < h; y += 40) c.line(0, y, w, y + w, 8, Color{255, 255, 255, 40});
-  bool left = specText(spec, "side") == "left";
+  bool left = descText(desc, "side") == "left";
   double x = left ? w - 6 : 0;
   c.fillRect(x, 0, 6, h, shade(base, 0.5));
 }
 
-void drawButton(Canvas& c, const json& spec, int w, int h) {
-  Color col = specColor(spec, "color");
-  if (auto a = spec.find("alpha"); a != spec.end() && a->is_number()) col.a = static_cast<uint8_t>(a->get<int>());
-  std::string shape = specText(spec, "shape", "rounded");
+void drawButton(Canvas& c, const json& desc, int w, int h) {
+  Color col = descColor(desc, "color");
+  if (auto a = desc.find("alpha"); a != desc.end() && a->is_number()) col.a = static_cast<uint8_t>(a->get<int>());
+  std::string shape = descText(desc, "shape", "rounded");
   double s = minSide(w, h);
   if (shape == "circle") {
     double r = s / 2 - 2;
@@ -110,9 +110,9 @@ void drawButton(Canvas& c, const json& spec, int w, int h) {
     c.fillVerticalGradient(1, 1, w - 2, h - 5, r, shade(col, 1.2), col);
     c.strokeRoundRect(1, 1, w - 2, h - 5, r, std::max(2.0, s * 0.04), withAlpha(kWhite, 190));
   }
-  std::string symbol = specText(spec, "symbol");
-  std::string label = specText(spec, "label");
-  std::string caption = specText(spec, "caption");
+  std::string symbol = descText(desc, "symbol");
+  std::string label = descText(desc, "label");
+  std::string caption = descText(desc, "caption");
   Color ink = shape == "none" ? col : kWhite;
   if (!symbol.empty() && symbol != "none") {
     double cy = label.empty() ? h / 2.0 : h * 0.4;
@@ -125,32 +125,32 @@ void drawButton(Canvas& c, const json& spec, int w, int h) {
     outlinedText(c, label, w * 0.08, ly, w * 0.84, caption.empty() ? lh : lh * 0.75, size, kWhite);
   }
   if (!caption.empty()) outlinedText(c, caption, 0, h * 0.72, w, h * 0.26, h * 0.18, kWhite);
-  if (specFlag(spec, "slash")) c.line(w * 0.22, h * 0.78, w * 0.78, h * 0.22, s * 0.09, Color{220, 40, 40, 255});
+  if (descFlag(desc, "slash")) c.line(w * 0.22, h * 0.78, w * 0.78, h * 0.22, s * 0.09, Color{220, 40, 40, 255});
 }
 
-void drawPanel(Canvas& c, const json& spec, int w, int h) {
-  Color col = specColor(spec, "color");
+void drawPanel(Canvas& c, const json& desc, int w, int h) {
+  Color col = descColor(desc, "color");
   double r = std::min(minSide(w, h) * 0.1, 30.0);
   c.fillRoundRect(0, 4, w, h - 4, r, shade(col, 0.5));
   c.fillVerticalGradient(0, 0, w, h - 6, r, shade(col, 1.2), shade(col, 0.9));
   c.strokeRoundRect(4, 4, w - 8, h - 14, r * 0.8, 4, withAlpha(kWhite, 180));
   // "titleSize": the title's height as a share of the page (pages whose
   // screens draw their own texts under the title want a smaller one).
-  double titleH = std::clamp(h * specNumber(spec, "titleSize", 0.16), 24.0, 90.0);
-  outlinedText(c, specText(spec, "title"), w * 0.06, h * 0.05, w * 0.88, titleH, titleH * 0.8, kWhite);
-  regionBoxes(c, spec, 0);
-  if (specFlag(spec, "star")) c.fillStar(w / 2.0, h * 0.6, h * 0.25, h * 0.11, 5, 0, Color{255, 207, 0, 255});
+  double titleH = std::clamp(h * descNumber(desc, "titleSize", 0.16), 24.0, 90.0);
+  outlinedText(c, descText(desc, "title"), w * 0.06, h * 0.05, w * 0.88, titleH, titleH * 0.8, kWhite);
+  regionBoxes(c, desc, 0);
+  if (descFlag(desc, "star")) c.fillStar(w / 2.0, h * 0.6, h * 0.25, h * 0.11, 5, 0, Color{255, 207, 0, 255});
 }
 
-void drawText(Canvas& c, const json& spec, int w, int h) {
-  outlinedText(c, specText(spec, "label"), 2, 1, w - 4, h - 2, h * 0.8, specColor(spec, "color"));
+void drawText(Canvas& c, const json& desc, int w, int h) {
+  outlinedText(c, descText(desc, "label"), 2, 1, w - 4, h - 2, h * 0.8, descColor(desc, "color"));
 }
 
-void drawStar(Canvas& c, const json& spec, int w, int h) {
-  Color col = specColor(spec, "color");
-  if (auto a = spec.find("alpha"); a != spec.end() && a->is_number()) col.a = static_cast<uint8_t>(a->get<int>());
+void drawStar(Canvas& c, const json& desc, int w, int h) {
+  Color col = descColor(desc, "color");
+  if (auto a = desc.find("alpha"); a != desc.end() && a->is_number()) col.a = static_cast<uint8_t>(a->get<int>());
   double cx = w / 2.0, cy = h * 0.53, outer = minSide(w, h) * 0.5, inner = outer * 0.45;
-  if (specFlag(spec, "outline")) {
+  if (descFlag(desc, "outline")) {
     c.fillStar(cx, cy, outer, inner, 5, 0, withAlpha(col, 110));
     c.fillStar(cx, cy, outer * 0.8, inner * 0.8, 5, 0, withAlpha(shade(col, 0.5), 150));
   } else {
@@ -158,21 +158,21 @@ void drawStar(Canvas& c, const json& spec, int w, int h) {
     c.fillStar(cx, cy, outer * 0.94, inner * 0.94, 5, 0, col);
     c.fillStar(cx - outer * 0.08, cy - outer * 0.1, outer * 0.45, inner * 0.45, 5, 0, Color{255, 255, 255, 70});
   }
-  std::string label = specText(spec, "label");
+  std::string label = descText(desc, "label");
   if (!label.empty()) outlinedText(c, label, cx - inner, cy - inner * 0.8, inner * 2, inner * 1.6, inner * 1.2, kWhite);
 }
 
-void drawBar(Canvas& c, const json& spec, int w, int h) {
-  Color col = specColor(spec, "color");
+void drawBar(Canvas& c, const json& desc, int w, int h) {
+  Color col = descColor(desc, "color");
   double r = std::min(h * 0.3, 24.0);
   c.fillVerticalGradient(0, 0, w, h, r, shade(col, 1.15), shade(col, 0.85));
   if (h > 12) c.strokeRoundRect(1, 1, w - 2, h - 2, r, 2, withAlpha(shade(col, 0.5), 220));
-  std::string label = specText(spec, "label");
+  std::string label = descText(desc, "label");
   if (!label.empty()) {
-    bool right = specText(spec, "align") == "right";
+    bool right = descText(desc, "align") == "right";
     outlinedText(c, label, right ? w * 0.25 : 8, 4, right ? w * 0.72 : w - 16, h - 8, h * 0.45, kWhite);
   }
-  if (specText(spec, "name").find("achievements/") == 0)
+  if (descText(desc, "name").find("achievements/") == 0)
     c.fillStar(h * 0.5 + 6, h * 0.5, h * 0.35, h * 0.16, 5, 0, Color{255, 207, 0, 255});
 }
 
@@ -183,42 +183,42 @@ void drawCoin(Canvas& c, double cx, double cy, double r) {
   c.text("G", cx - r, cy - r, 2 * r, 2 * r, r * 1.1, Color{170, 110, 0, 255});
 }
 
-void drawFace(Canvas& c, const json& spec, int w, int h) {
-  bool selected = specFlag(spec, "selected");
+void drawFace(Canvas& c, const json& desc, int w, int h) {
+  bool selected = descFlag(desc, "selected");
   Color bg = selected ? Color{255, 224, 130, 255} : Color{255, 255, 255, 200};
   c.fillRoundRect(2, 2, w - 4, h - 4, 18, bg);
   c.strokeRoundRect(2, 2, w - 4, h - 4, 18, selected ? 6 : 3, selected ? Color{245, 124, 0, 255} : kInk);
-  CreatureLook look{specColor(spec, "body"), specColor(spec, "color"), "none"};
+  CreatureLook look{descColor(desc, "body"), descColor(desc, "color"), "none"};
   drawCreature(c, w / 2.0, h / 2.0 + 4, 1.2, look, CreaturePose{});
 }
 
-void drawTutorial(Canvas& c, const json& spec, int w, int h) {
-  Color base = specColor(spec, "color");
+void drawTutorial(Canvas& c, const json& desc, int w, int h) {
+  Color base = descColor(desc, "color");
   c.fillRect(0, 0, w, h, Color{0, 0, 0, 120});
   c.fillRoundRect(110, 80, 740, 480, 30, base);
   c.strokeRoundRect(110, 80, 740, 480, 30, 6, Color{245, 124, 0, 255});
-  c.text(specText(spec, "title"), 230, 100, 600, 80, 54, kInk);
-  c.text(specText(spec, "subtitle"), 330, 250, 480, 160, 34, kInk, false);
-  if (spec.find("body") != spec.end()) {
-    CreatureLook look{specColor(spec, "body"), specColor(spec, "body"), "none"};
+  c.text(descText(desc, "title"), 230, 100, 600, 80, 54, kInk);
+  c.text(descText(desc, "subtitle"), 330, 250, 480, 160, 34, kInk, false);
+  if (desc.find("body") != desc.end()) {
+    CreatureLook look{descColor(desc, "body"), descColor(desc, "body"), "none"};
     drawCreature(c, 240, 350, 2.4, look, CreaturePose{.armLift = 1});
   } else {
     drawSymbol(c, "star", 700, 450, 70, Color{245, 124, 0, 255});
   }
-  auto close = spec.find("close");
-  if (close != spec.end() && close->is_array() && close->size() == 4) {
+  auto close = desc.find("close");
+  if (close != desc.end() && close->is_array() && close->size() == 4) {
     double x = (*close)[0].get<double>(), y = (*close)[1].get<double>(), s = (*close)[2].get<double>();
     c.fillEllipse(x + s / 2, y + s / 2, s / 2, s / 2, Color{211, 47, 47, 255});
     c.line(x + s * 0.3, y + s * 0.3, x + s * 0.7, y + s * 0.7, s * 0.12, kWhite);
     c.line(x + s * 0.7, y + s * 0.3, x + s * 0.3, y + s * 0.7, s * 0.12, kWhite);
   }
-  nameTag(c, spec, w, h);
+  nameTag(c, desc, w, h);
 }
 
-void drawTileset(Canvas& c, const json& spec, int w, int h) {
-  Color base = specColor(spec, "color");
-  auto tile = spec.find("tile");
-  int tw = tile != spec.end() ? (*tile)[0].get<int>() : 64, th = tile != spec.end() ? (*tile)[1].get<int>() : 64;
+void drawTileset(Canvas& c, const json& desc, int w, int h) {
+  Color base = descColor(desc, "color");
+  auto tile = desc.find("tile");
+  int tw = tile != desc.end() ? (*tile)[0].get<int>() : 64, th = tile != desc.end() ? (*tile)[1].get<int>() : 64;
   int cols = w / tw, rows = h / th;
   Color soil{121, 85, 72, 255};
   for (int r = 0; r < rows; ++r) {
@@ -258,16 +258,16 @@ void drawTileset(Canvas& c, const json& spec, int w, int h) {
   }
 }
 
-void drawBlock(Canvas& c, const json& spec, int w, int h) {
-  Color col = specColor(spec, "color");
+void drawBlock(Canvas& c, const json& desc, int w, int h) {
+  Color col = descColor(desc, "color");
   c.fillRect(0, 0, w, h, shade(col, 0.6));
   c.fillRect(3, 3, w - 6, h - 6, col);
   c.fillRect(3, 3, w - 6, std::max(3.0, h * 0.12), shade(col, 1.3));
-  if (spec.find("stripe") != spec.end()) {
-    Color stripe = specColor(spec, "stripe");
+  if (desc.find("stripe") != desc.end()) {
+    Color stripe = descColor(desc, "stripe");
     c.fillRegion(3, 3, w - 3, h - 3, [](double x, double y) { return std::fmod(x + y + 1000, 32) < 16; }, stripe);
   }
-  if (specFlag(spec, "damaged")) {
+  if (descFlag(desc, "damaged")) {
     Color crack = shade(col, 0.35);
     c.line(w * 0.2, 0, w * 0.45, h * 0.5, 3, crack);
     c.line(w * 0.45, h * 0.5, w * 0.35, h, 3, crack);
@@ -275,8 +275,8 @@ void drawBlock(Canvas& c, const json& spec, int w, int h) {
   }
 }
 
-void drawCrate(Canvas& c, const json& spec, int w, int h) {
-  Color wood = specColor(spec, "color"), dark = shade(wood, 0.55);
+void drawCrate(Canvas& c, const json& desc, int w, int h) {
+  Color wood = descColor(desc, "color"), dark = shade(wood, 0.55);
   double b = minSide(w, h) * 0.14;
   c.fillRect(0, 0, w, h, dark);
   c.fillRect(b, b, w - 2 * b, h - 2 * b, wood);
@@ -286,9 +286,9 @@ void drawCrate(Canvas& c, const json& spec, int w, int h) {
   c.fillRect(0, h - b, w, b, shade(wood, 0.7));
   for (double x : {b / 2, w - b / 2})
     for (double y : {b / 2, h - b / 2}) c.fillEllipse(x, y, b * 0.22, b * 0.22, Color{60, 60, 60, 255});
-  std::string label = specText(spec, "label");
+  std::string label = descText(desc, "label");
   if (!label.empty()) outlinedText(c, label, b, h * 0.3, w - 2 * b, h * 0.4, h * 0.3, Color{255, 235, 59, 255});
-  if (specFlag(spec, "damaged")) {
+  if (descFlag(desc, "damaged")) {
     Color crack{30, 20, 10, 255};
     c.line(w * 0.3, 0, w * 0.5, h * 0.45, 4, crack);
     c.line(w * 0.5, h * 0.45, w * 0.4, h, 4, crack);
@@ -296,9 +296,9 @@ void drawCrate(Canvas& c, const json& spec, int w, int h) {
   }
 }
 
-void drawShards(Canvas& c, const json& spec, int w, int h) {
-  Color col = specColor(spec, "color");
-  unsigned seed = stableHash(specText(spec, "name"));
+void drawShards(Canvas& c, const json& desc, int w, int h) {
+  Color col = descColor(desc, "color");
+  unsigned seed = stableHash(descText(desc, "name"));
   for (int i = 0; i < 9; ++i) {
     seed = seed * 1103515245u + 12345u;
     double cx = w * (0.15 + 0.7 * ((seed >> 8) % 100) / 100.0);
@@ -312,8 +312,8 @@ void drawShards(Canvas& c, const json& spec, int w, int h) {
   }
 }
 
-void drawBalloon(Canvas& c, const json& spec, int w, int h) {
-  Color col = specColor(spec, "color");
+void drawBalloon(Canvas& c, const json& desc, int w, int h) {
+  Color col = descColor(desc, "color");
   double rx = w * 0.45, ry = h * 0.38, cx = w / 2.0, cy = ry + 2;
   c.line(cx, cy + ry, cx + w * 0.1, h - 1, 2, Color{90, 90, 90, 255});
   c.fillPolygon({{cx - 5, cy + ry + 6}, {cx + 5, cy + ry + 6}, {cx, cy + ry - 2}}, shade(col, 0.7));
@@ -322,16 +322,16 @@ void drawBalloon(Canvas& c, const json& spec, int w, int h) {
   c.fillEllipse(cx - rx * 0.35, cy - ry * 0.4, rx * 0.22, ry * 0.28, Color{255, 255, 255, 140});
 }
 
-void drawBurst(Canvas& c, const json& spec, int w, int h) {
-  Color col = specColor(spec, "color");
+void drawBurst(Canvas& c, const json& desc, int w, int h) {
+  Color col = descColor(desc, "color");
   double cx = w / 2.0, cy = h / 2.0, r = minSide(w, h) / 2 - 2;
   c.fillStar(cx, cy, r, r * 0.45, 10, 0, withAlpha(col, 200));
   c.fillStar(cx, cy, r * 0.6, r * 0.3, 10, 18, Color{255, 235, 59, 230});
   c.text("POP", cx - r * 0.5, cy - r * 0.3, r, r * 0.6, r * 0.35, kInk);
 }
 
-void drawCage(Canvas& c, const json& spec, int w, int h) {
-  Color col = specColor(spec, "color");
+void drawCage(Canvas& c, const json& desc, int w, int h) {
+  Color col = descColor(desc, "color");
   double b = minSide(w, h) * 0.08;
   c.fillRect(0, 0, w, b, col);
   c.fillRect(0, h - b, w, b, col);
@@ -341,8 +341,8 @@ void drawCage(Canvas& c, const json& spec, int w, int h) {
   }
 }
 
-void drawOrb(Canvas& c, const json& spec, int w, int h) {
-  Color col = specColor(spec, "color");
+void drawOrb(Canvas& c, const json& desc, int w, int h) {
+  Color col = descColor(desc, "color");
   double r = minSide(w, h) / 2 - 1;
   c.fillRegion(
       w / 2.0 - r, h / 2.0 - r, w / 2.0 + r, h / 2.0 + r,
@@ -351,28 +351,28 @@ void drawOrb(Canvas& c, const json& spec, int w, int h) {
         double d = std::hypot(x - w * 0.38, y - h * 0.35) / (2 * r);
         return mix(shade(col, 1.4), shade(col, 0.6), std::min(1.0, d * 1.4));
       });
-  std::string label = specText(spec, "label");
+  std::string label = descText(desc, "label");
   if (!label.empty()) outlinedText(c, label, 0, 0, w, h, r, Color{255, 235, 59, 255});
 }
 
-void drawCord(Canvas& c, const json& spec, int w, int h) {
-  Color col = specColor(spec, "color");
-  if (specFlag(spec, "metal")) {
+void drawCord(Canvas& c, const json& desc, int w, int h) {
+  Color col = descColor(desc, "color");
+  if (descFlag(desc, "metal")) {
     for (double x = 0; x < w; x += h * 1.2)
       c.strokeEllipse(x + h * 0.6, h / 2.0, h * 0.7, h * 0.45, 2.5, static_cast<int>(x / (h * 1.2)) % 2 ? shade(col, 0.8) : col);
     return;
   }
   c.fillRoundRect(0, h * 0.15, w, h * 0.7, h * 0.35, col);
   for (double x = -h; x < w; x += h * 0.8) c.line(x, h * 0.85, x + h * 0.6, h * 0.15, 2, shade(col, 0.65));
-  if (specFlag(spec, "fuse"))
+  if (descFlag(desc, "fuse"))
     for (double x = h; x < w; x += h * 2) c.fillEllipse(x, h / 2.0, 2, 2, Color{255, 160, 0, 255});
 }
 
-void drawPlate(Canvas& c, const json& spec, int w, int h) {
-  Color col = specColor(spec, "color");
-  std::string facing = specText(spec, "facing", "up");
-  bool pressed = specText(spec, "pressed") == "in";
-  bool invisible = specText(spec, "set") == "invisible_button";
+void drawPlate(Canvas& c, const json& desc, int w, int h) {
+  Color col = descColor(desc, "color");
+  std::string facing = descText(desc, "facing", "up");
+  bool pressed = descText(desc, "pressed") == "in";
+  bool invisible = descText(desc, "set") == "invisible_button";
   // Draw as an "up" plate of L x S, turned to face its way.
   bool vertical = facing == "left" || facing == "right";
   double L = vertical ? h : w, S = vertical ? w : h;
@@ -401,24 +401,24 @@ void drawPlate(Canvas& c, const json& spec, int w, int h) {
 
 }  // namespace
 
-std::string specText(const json& spec, const char* key, const std::string& fallback) {
-  auto it = spec.find(key);
-  if (it == spec.end()) return fallback;
+std::string descText(const json& desc, const char* key, const std::string& fallback) {
+  auto it = desc.find(key);
+  if (it == desc.end()) return fallback;
   if (it->is_string()) return it->get<std::string>();
   if (it->is_number_integer()) return std::to_string(it->get<long long>());
   return fallback;
 }
 
-Color specColor(const json& spec, const char* key, Color fallback) { return parseColor(specText(spec, key), fallback); }
+Color descColor(const json& desc, const char* key, Color fallback) { return parseColor(descText(desc, key), fallback); }
 
-double specNumber(const json& spec, const char* key, double fallback) {
-  auto it = spec.find(key);
-  return it != spec.end() && it->is_number() ? it->get<double>() : fallback;
+double descNumber(const json& desc, const char* key, double fallback) {
+  auto it = desc.find(key);
+  return it != desc.end() && it->is_number() ? it->get<double>() : fallback;
 }
 
-bool specFlag(const json& spec, const char* key) {
-  auto it = spec.find(key);
-  return it != spec.end() && it->is_boolean() && it->get<bool>();
+bool descFlag(const json& desc, const char* key) {
+  auto it = desc.find(key);
+  return it != desc.end() && it->is_boolean() && it->get<bool>();
 }
 
 unsigned stableHash(const std::string& s) {
@@ -485,27 +485,27 @@ void drawSymbol(Canvas& c, const std::string& name, double cx, double cy, double
   }
 }
 
-void drawImage(Canvas& c, const json& spec, int w, int h) {
-  const std::string art = specText(spec, "art");
+void drawImage(Canvas& c, const json& desc, int w, int h) {
+  const std::string art = descText(desc, "art");
   if (art == "spacer") return;  // fully transparent on purpose: invisible touch areas
-  if (art == "page") return drawPage(c, spec, w, h);
-  if (art == "worldmap") return drawWorldmap(c, spec, w, h);
-  if (art == "border") return drawBorder(c, spec, w, h);
-  if (art == "button") return drawButton(c, spec, w, h);
+  if (art == "page") return drawPage(c, desc, w, h);
+  if (art == "worldmap") return drawWorldmap(c, desc, w, h);
+  if (art == "border") return drawBorder(c, desc, w, h);
+  if (art == "button") return drawButton(c, desc, w, h);
   if (art == "overlay") {
-    Color col = specColor(spec, "color");
-    col.a = static_cast<uint8_t>(specNumber(spec, "alpha", 150));
+    Color col = descColor(desc, "color");
+    col.a = static_cast<uint8_t>(descNumber(desc, "alpha", 150));
     return c.fillRect(0, 0, w, h, col);
   }
-  if (art == "panel") return drawPanel(c, spec, w, h);
-  if (art == "text") return drawText(c, spec, w, h);
-  if (art == "star") return drawStar(c, spec, w, h);
-  if (art == "bar") return drawBar(c, spec, w, h);
+  if (art == "panel") return drawPanel(c, desc, w, h);
+  if (art == "text") return drawText(c, desc, w, h);
+  if (art == "star") return drawStar(c, desc, w, h);
+  if (art == "bar") return drawBar(c, desc, w, h);
   if (art == "bio") {
-    json page = spec;
-    page["subtitle"] = "Bio of " + specText(spec, "title");
+    json page = desc;
+    page["subtitle"] = "Bio of " + descText(desc, "title");
     drawPage(c, page, w, h);
-    unsigned hsh = stableHash(specText(spec, "title"));
+    unsigned hsh = stableHash(descText(desc, "title"));
     CreatureLook look{Color{static_cast<uint8_t>(80 + hsh % 160), static_cast<uint8_t>(80 + (hsh >> 8) % 160),
                             static_cast<uint8_t>(80 + (hsh >> 16) % 160), 255}};
     look.outfit = shade(look.body, 0.7);
@@ -518,21 +518,21 @@ void drawImage(Canvas& c, const json& spec, int w, int h) {
     for (int i = 0; i < 3; ++i) drawCoin(c, r + 1 + i * (w - 2 * r - 2) / 2.0, h / 2.0 + (i % 2 ? -1 : 1) * 2, r);
     return;
   }
-  if (art == "face") return drawFace(c, spec, w, h);
-  if (art == "tutorial") return drawTutorial(c, spec, w, h);
-  if (art == "tileset") return drawTileset(c, spec, w, h);
-  if (art == "block") return drawBlock(c, spec, w, h);
-  if (art == "crate") return drawCrate(c, spec, w, h);
-  if (art == "shards") return drawShards(c, spec, w, h);
-  if (art == "balloon") return drawBalloon(c, spec, w, h);
-  if (art == "burst") return drawBurst(c, spec, w, h);
-  if (art == "cage") return drawCage(c, spec, w, h);
-  if (art == "orb") return drawOrb(c, spec, w, h);
-  if (art == "cord") return drawCord(c, spec, w, h);
-  if (art == "plate") return drawPlate(c, spec, w, h);
+  if (art == "face") return drawFace(c, desc, w, h);
+  if (art == "tutorial") return drawTutorial(c, desc, w, h);
+  if (art == "tileset") return drawTileset(c, desc, w, h);
+  if (art == "block") return drawBlock(c, desc, w, h);
+  if (art == "crate") return drawCrate(c, desc, w, h);
+  if (art == "shards") return drawShards(c, desc, w, h);
+  if (art == "balloon") return drawBalloon(c, desc, w, h);
+  if (art == "burst") return drawBurst(c, desc, w, h);
+  if (art == "cage") return drawCage(c, desc, w, h);
+  if (art == "orb") return drawOrb(c, desc, w, h);
+  if (art == "cord") return drawCord(c, desc, w, h);
+  if (art == "plate") return drawPlate(c, desc, w, h);
   // Unknown style: a labelled box, so a new manifest entry still shows something.
-  c.fillRoundRect(0, 0, w, h, 6, specColor(spec, "color", Color{255, 0, 255, 255}));
-  outlinedText(c, specText(spec, "name"), 0, 0, w, h, 20, kWhite);
+  c.fillRoundRect(0, 0, w, h, 6, descColor(desc, "color", Color{255, 0, 255, 255}));
+  outlinedText(c, descText(desc, "name"), 0, 0, w, h, 20, kWhite);
 }
 
 }  // namespace glorp::assets

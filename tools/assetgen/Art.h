@@ -12,17 +12,17 @@
 namespace glorp::assets {
 
 // Draws an image asset of w x h pixels onto a cleared canvas of that size.
-void drawImage(Canvas& c, const nlohmann::json& spec, int w, int h);
+void drawImage(Canvas& c, const nlohmann::json& desc, int w, int h);
 
 // Draws frame `index` (0-based, of `count`) in local space 0..fw x 0..fh;
 // the caller has translated and clipped the canvas to the frame's cell.
-void drawFrame(Canvas& c, const nlohmann::json& spec, int index, int count, int fw, int fh);
+void drawFrame(Canvas& c, const nlohmann::json& desc, int index, int count, int fw, int fh);
 
 // Small helpers shared by both.
-std::string specText(const nlohmann::json& spec, const char* key, const std::string& fallback = "");
-Color specColor(const nlohmann::json& spec, const char* key, Color fallback = {200, 200, 200, 255});
-double specNumber(const nlohmann::json& spec, const char* key, double fallback);
-bool specFlag(const nlohmann::json& spec, const char* key);
+std::string descText(const nlohmann::json& desc, const char* key, const std::string& fallback = "");
+Color descColor(const nlohmann::json& desc, const char* key, Color fallback = {200, 200, 200, 255});
+double descNumber(const nlohmann::json& desc, const char* key, double fallback);
+bool descFlag(const nlohmann::json& desc, const char* key);
 // A named symbol (arrows, pause, replay, music, sound, lock, star, map, creature) centred at (cx, cy).
 void drawSymbol(Canvas& c, const std::string& name, double cx, double cy, double r, Color color);
 // Text with a dark outline so it reads on any background.

@@ -80,14 +80,14 @@ bool writeAsset(const AssetEntry& a, const std::string& outDir, std::string* err
     }
     Canvas canvas(a.width, a.height);
     if (a.kind == "image") {
-      drawImage(canvas, a.spec, a.width, a.height);
+      drawImage(canvas, a.desc, a.width, a.height);
     } else {
       for (int i = 0; i < a.frameCount; ++i) {
         int x = (i % kSheetColumns) * a.frameWidth, y = (i / kSheetColumns) * a.frameHeight;
         canvas.setClip(x, y, a.frameWidth, a.frameHeight);
         canvas.resetTransform();
         canvas.translate(x, y);
-        drawFrame(canvas, a.spec, i, a.frameCount, a.frameWidth, a.frameHeight);
+        drawFrame(canvas, a.desc, i, a.frameCount, a.frameWidth, a.frameHeight);
       }
       canvas.resetClip();
       canvas.resetTransform();
@@ -99,12 +99,12 @@ bool writeAsset(const AssetEntry& a, const std::string& outDir, std::string* err
   }
   if (a.kind == "sound" || a.kind == "music") {
     fs::path ogg = root / (a.name + ".ogg");
-    if (!writeOggVorbis(tmpFor(ogg).string(), synthesize(a.spec, a.name), kSoundRate, error)) return false;
+    if (!writeOggVorbis(tmpFor(ogg).string(), synthesize(a.desc, a.name), kSoundRate, error)) return false;
     return commit(tmpFor(ogg), ogg, error);
   }
   if (a.kind == "font") {
-    auto sources = a.spec.find("source");
-    if (sources != a.spec.end() && sources->is_array()) {
+    auto sources = a.desc.find("source");
+    if (sources != a.desc.end() && sources->is_array()) {
       for (const auto& s : *sources) {
         if (!s.is_string() || !fs::exists(s.get<std::string>())) continue;
         fs::path ttf = root / (a.name + ".ttf");

@@ -136,7 +136,7 @@ AssetEntry toEntry(const json& e, const std::string& pattern) {
   a.name = e.find("name")->get<std::string>();
   a.kind = e.value("kind", std::string("image"));
   a.pattern = pattern;
-  a.spec = e;
+  a.desc = e;
   if (a.kind == "sheet") {
     auto frame = e.find("frame");
     a.frameWidth = frame == e.end() ? 0 : intAt(*frame, 0);

@@ -25,7 +25,7 @@ struct AssetEntry {
   int frameHeight = 0;
   int frameCount = 0;
   int sequenceTime = 0; // ms per cycle of the sheet's one sequence
-  nlohmann::json spec;  // the expanded manifest entry (art fields for the generator)
+  nlohmann::json desc;  // the expanded manifest entry (art fields for the generator)
 
   // Files the asset consists of, relative to the resource root ("sprites/OLLY_ROLL.xml", ...).
   std::vector<std::string> files() const;

@@ -15,9 +15,9 @@ namespace {
 const Color kWhite{255, 255, 255, 255};
 const Color kInk{30, 30, 36, 255};
 
-void creatureFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
-  CreatureLook look{specColor(spec, "body"), specColor(spec, "color"), specText(spec, "accessory", "none")};
-  std::string pose = specText(spec, "pose");
+void creatureFrame(Canvas& c, const json& desc, int i, int n, int fw, int fh) {
+  CreatureLook look{descColor(desc, "body"), descColor(desc, "color"), descText(desc, "accessory", "none")};
+  std::string pose = descText(desc, "pose");
   double t = static_cast<double>(i) / n;
   CreaturePose p;
   double cx = fw / 2.0, cy = fh / 2.0;
@@ -51,8 +51,8 @@ void creatureFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
   drawCreature(c, cx, cy, s, look, p);
 }
 
-void sparkleFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
-  Color col = specColor(spec, "color");
+void sparkleFrame(Canvas& c, const json& desc, int i, int n, int fw, int fh) {
+  Color col = descColor(desc, "color");
   double t = static_cast<double>(i) / n, r0 = std::min(fw, fh) / 2.0;
   for (int k = 0; k < 5; ++k) {
     double a = (k * 72 + t * 180) * M_PI / 180;
@@ -76,8 +76,8 @@ void skullFrame(Canvas& c, int i, int n, int fw, int fh) {
   for (int k = -1; k <= 1; ++k) c.line(cx + k * r * 0.3, cy + r * 0.7, cx + k * r * 0.3, cy + r * 1.05, 2, hole);
 }
 
-void explosionFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
-  Color col = specColor(spec, "color");
+void explosionFrame(Canvas& c, const json& desc, int i, int n, int fw, int fh) {
+  Color col = descColor(desc, "color");
   double t = (i + 1.0) / n, r0 = std::min(fw, fh) / 2.0 - 1;
   uint8_t a = static_cast<uint8_t>(255 * (t < 0.7 ? 1 : (1 - t) / 0.3 * 0.8 + 0.2));
   c.fillStar(fw / 2.0, fh / 2.0, r0 * t, r0 * t * 0.6, 12, i * 15, withAlpha(col, a));
@@ -85,8 +85,8 @@ void explosionFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
   c.fillEllipse(fw / 2.0, fh / 2.0, r0 * t * 0.3, r0 * t * 0.3, withAlpha(kWhite, a));
 }
 
-void puffFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
-  Color col = specColor(spec, "color");
+void puffFrame(Canvas& c, const json& desc, int i, int n, int fw, int fh) {
+  Color col = descColor(desc, "color");
   double t = (i + 1.0) / n, r0 = std::min(fw, fh) / 2.0;
   uint8_t a = static_cast<uint8_t>(230 * (1 - t * 0.7));
   for (int k = 0; k < 6; ++k) {
@@ -103,10 +103,10 @@ void legs(Canvas& c, double cx, double y, double spread, int i, Color col) {
   c.line(cx + 6, y, cx + 6 - step, y + 10, 5, col);
 }
 
-void gobblerFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
+void gobblerFrame(Canvas& c, const json& desc, int i, int n, int fw, int fh) {
   (void)n;
-  Color fur = specColor(spec, "color");
-  bool walk = specText(spec, "pose") == "walk";
+  Color fur = descColor(desc, "color");
+  bool walk = descText(desc, "pose") == "walk";
   double cx = fw / 2.0, cy = fh * 0.45;
   legs(c, cx, fh * 0.75, walk ? 6 : 0, i, shade(fur, 0.6));
   c.fillEllipse(cx, cy, fw * 0.42, fh * 0.36, shade(fur, 0.7));
@@ -122,9 +122,9 @@ void gobblerFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
   }
 }
 
-void spearmintFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
-  Color leaf = specColor(spec, "color");
-  std::string pose = specText(spec, "pose");
+void spearmintFrame(Canvas& c, const json& desc, int i, int n, int fw, int fh) {
+  Color leaf = descColor(desc, "color");
+  std::string pose = descText(desc, "pose");
   double t = static_cast<double>(i) / n;
   double s = fw / 150.0;
   c.save();
@@ -167,8 +167,8 @@ void spearmintFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
   c.restore();
 }
 
-void ballFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
-  Color col = specColor(spec, "color");
+void ballFrame(Canvas& c, const json& desc, int i, int n, int fw, int fh) {
+  Color col = descColor(desc, "color");
   double r = std::min(fw, fh) / 2.0 - 1;
   c.fillEllipse(fw / 2.0, fh / 2.0, r, r, shade(col, 0.6));
   c.fillEllipse(fw / 2.0, fh / 2.0, r - 3, r - 3, col);
@@ -180,16 +180,16 @@ void ballFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
   c.restore();
 }
 
-void spearFrame(Canvas& c, const json& spec, int i, int fw, int fh) {
-  Color wood = specColor(spec, "color");
+void spearFrame(Canvas& c, const json& desc, int i, int fw, int fh) {
+  Color wood = descColor(desc, "color");
   c.line(4, fh / 2.0, fw - 26.0, fh / 2.0, fh * 0.25, wood);
   Color tip = i % 2 ? Color{189, 189, 189, 255} : Color{120, 144, 156, 255};
   c.fillPolygon({{fw - 28.0, 2}, {fw - 1.0, fh / 2.0}, {fw - 28.0, fh - 2.0}}, tip);
   c.fillRect(2, fh * 0.2, 10, fh * 0.6, Color{229, 57, 53, 255});
 }
 
-void coinFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
-  Color gold = specColor(spec, "color");
+void coinFrame(Canvas& c, const json& desc, int i, int n, int fw, int fh) {
+  Color gold = descColor(desc, "color");
   double r = std::min(fw, fh) / 2.0 - 1;
   double squeeze = std::max(0.12, std::fabs(std::cos(M_PI * i / n)));
   c.fillEllipse(fw / 2.0, fh / 2.0, r * squeeze, r, shade(gold, 0.6));
@@ -197,8 +197,8 @@ void coinFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
   if (squeeze > 0.5) c.text("G", fw / 2.0 - r, fh / 2.0 - r, 2 * r, 2 * r, r * 1.1 * squeeze, shade(gold, 0.55));
 }
 
-void cakeFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
-  Color frosting = specColor(spec, "color");
+void cakeFrame(Canvas& c, const json& desc, int i, int n, int fw, int fh) {
+  Color frosting = descColor(desc, "color");
   double bob = std::sin(2 * M_PI * i / n) * 2;
   double top = fh * 0.3 + bob, bottom = fh * 0.9 + bob;
   c.fillPolygon({{fw * 0.1, bottom}, {fw * 0.9, bottom}, {fw * 0.9, top}, {fw * 0.1, top + fh * 0.15}},
@@ -211,8 +211,8 @@ void cakeFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
   c.fillStar(fw / 2.0 + std::cos(a) * fw * 0.35, fh * 0.2 + std::sin(a) * 4, 4, 1.5, 4, 0, kWhite);
 }
 
-void worldFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
-  Color land = specColor(spec, "color");
+void worldFrame(Canvas& c, const json& desc, int i, int n, int fw, int fh) {
+  Color land = descColor(desc, "color");
   double cx = fw / 2.0, cy = fh / 2.0;
   c.fillEllipse(cx, cy + 10, fw * 0.42, fh * 0.3, shade(land, 0.6));
   c.fillEllipse(cx, cy, fw * 0.42, fh * 0.3, land);
@@ -225,19 +225,19 @@ void worldFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
   double cloudX = fw * (0.1 + 0.8 * i / n);
   c.fillEllipse(cloudX, fh * 0.14, 22, 10, Color{255, 255, 255, 220});
   c.fillEllipse(cloudX + 14, fh * 0.12, 16, 9, Color{255, 255, 255, 220});
-  outlinedText(c, specText(spec, "label"), cx - 30, cy + 5, 60, 40, 34, kWhite);
+  outlinedText(c, descText(desc, "label"), cx - 30, cy + 5, 60, 40, 34, kWhite);
 }
 
-void auraFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
-  Color col = specColor(spec, "color");
+void auraFrame(Canvas& c, const json& desc, int i, int n, int fw, int fh) {
+  Color col = descColor(desc, "color");
   double r0 = std::min(fw, fh) / 2.0 - 2, r = r0 * (0.7 + 0.3 * std::sin(M_PI * i / n));
   c.fillEllipse(fw / 2.0, fh / 2.0, r, r, withAlpha(col, 90));
   c.strokeEllipse(fw / 2.0, fh / 2.0, r, r, 4, withAlpha(col, 230));
-  outlinedText(c, specText(spec, "label"), fw / 2.0 - r, fh / 2.0 - r, 2 * r, 2 * r, r, kWhite);
+  outlinedText(c, descText(desc, "label"), fw / 2.0 - r, fh / 2.0 - r, 2 * r, 2 * r, r, kWhite);
 }
 
-void failFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
-  Color col = specColor(spec, "color");
+void failFrame(Canvas& c, const json& desc, int i, int n, int fw, int fh) {
+  Color col = descColor(desc, "color");
   double cx = fw / 2.0, cy = fh * 0.55, r = fw * 0.38;
   c.fillEllipse(cx, cy, r, r * 0.8, shade(col, 0.7));
   c.fillEllipse(cx, cy - 4, r * 0.95, r * 0.72, col);
@@ -255,24 +255,24 @@ void failFrame(Canvas& c, const json& spec, int i, int n, int fw, int fh) {
 
 }  // namespace
 
-void drawFrame(Canvas& c, const json& spec, int index, int count, int fw, int fh) {
-  const std::string art = specText(spec, "art");
-  if (art == "creature") return creatureFrame(c, spec, index, count, fw, fh);
-  if (art == "sparkle") return sparkleFrame(c, spec, index, count, fw, fh);
+void drawFrame(Canvas& c, const json& desc, int index, int count, int fw, int fh) {
+  const std::string art = descText(desc, "art");
+  if (art == "creature") return creatureFrame(c, desc, index, count, fw, fh);
+  if (art == "sparkle") return sparkleFrame(c, desc, index, count, fw, fh);
   if (art == "skull") return skullFrame(c, index, count, fw, fh);
-  if (art == "explosion") return explosionFrame(c, spec, index, count, fw, fh);
-  if (art == "puff") return puffFrame(c, spec, index, count, fw, fh);
-  if (art == "gobbler") return gobblerFrame(c, spec, index, count, fw, fh);
-  if (art == "spearmint") return spearmintFrame(c, spec, index, count, fw, fh);
-  if (art == "ball") return ballFrame(c, spec, index, count, fw, fh);
-  if (art == "spear") return spearFrame(c, spec, index, fw, fh);
-  if (art == "coin") return coinFrame(c, spec, index, count, fw, fh);
-  if (art == "cake") return cakeFrame(c, spec, index, count, fw, fh);
-  if (art == "world") return worldFrame(c, spec, index, count, fw, fh);
-  if (art == "aura") return auraFrame(c, spec, index, count, fw, fh);
-  if (art == "fail") return failFrame(c, spec, index, count, fw, fh);
+  if (art == "explosion") return explosionFrame(c, desc, index, count, fw, fh);
+  if (art == "puff") return puffFrame(c, desc, index, count, fw, fh);
+  if (art == "gobbler") return gobblerFrame(c, desc, index, count, fw, fh);
+  if (art == "spearmint") return spearmintFrame(c, desc, index, count, fw, fh);
+  if (art == "ball") return ballFrame(c, desc, index, count, fw, fh);
+  if (art == "spear") return spearFrame(c, desc, index, fw, fh);
+  if (art == "coin") return coinFrame(c, desc, index, count, fw, fh);
+  if (art == "cake") return cakeFrame(c, desc, index, count, fw, fh);
+  if (art == "world") return worldFrame(c, desc, index, count, fw, fh);
+  if (art == "aura") return auraFrame(c, desc, index, count, fw, fh);
+  if (art == "fail") return failFrame(c, desc, index, count, fw, fh);
   // Unknown style: a numbered box per frame.
-  c.fillRoundRect(1, 1, fw - 2, fh - 2, 4, specColor(spec, "color", Color{255, 0, 255, 255}));
+  c.fillRoundRect(1, 1, fw - 2, fh - 2, 4, descColor(desc, "color", Color{255, 0, 255, 255}));
   outlinedText(c, std::to_string(index + 1), 0, 0, fw, fh, fh * 0.5, kWhite);
 }
 

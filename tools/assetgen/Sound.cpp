@@ -65,20 +65,20 @@ void melody(std::vector<float>& out, double root, double seconds, unsigned seed,
 
 }  // namespace
 
-std::vector<float> synthesize(const nlohmann::json& spec, const std::string& name) {
-  const std::string voice = specText(spec, "voice", "blip");
+std::vector<float> synthesize(const nlohmann::json& desc, const std::string& name) {
+  const std::string voice = descText(desc, "voice", "blip");
   unsigned h = stableHash(name);
   // Names of one pattern (land_1, land_2 ...) share a voice but differ in pitch.
-  double freq = specNumber(spec, "freq", 440) * (0.8 + (h % 401) / 1000.0);
-  double seconds = specNumber(spec, "ms", 200) / 1000.0;
+  double freq = descNumber(desc, "freq", 440) * (0.8 + (h % 401) / 1000.0);
+  double seconds = descNumber(desc, "ms", 200) / 1000.0;
   std::vector<float> out;
-  if (specText(spec, "kind") == "music" || voice == "melody" || voice == "melody_short") {
+  if (descText(desc, "kind") == "music" || voice == "melody" || voice == "melody_short") {
     melody(out, freq, seconds, h, voice == "melody");
     return out;
   }
   size_t n = static_cast<size_t>(seconds * kSoundRate);
   out.assign(n, 0.f);
-  bool loop = specFlag(spec, "loop");
+  bool loop = descFlag(desc, "loop");
   Noise noise{h};
   double phase = 0, lp = 0;
   for (size_t s = 0; s < n; ++s) {

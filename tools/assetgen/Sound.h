@@ -13,7 +13,7 @@ namespace glorp::assets {
 inline constexpr int kSoundRate = 22050;  // samples per second, mono
 
 // Samples in [-1, 1] for a sound or music entry of the manifest.
-std::vector<float> synthesize(const nlohmann::json& spec, const std::string& name);
+std::vector<float> synthesize(const nlohmann::json& desc, const std::string& name);
 
 // Encodes mono samples as Ogg Vorbis into path; false (and *error) on failure.
 bool writeOggVorbis(const std::string& path, const std::vector<float>& samples, int rate, std::string* error);

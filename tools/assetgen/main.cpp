@@ -39,8 +39,8 @@ namespace {
 std::string firstFontSource(const Manifest& m, const std::string& name) {
   const AssetEntry* a = m.find(name);
   if (!a) return {};
-  auto sources = a->spec.find("source");
-  if (sources == a->spec.end() || !sources->is_array()) return {};
+  auto sources = a->desc.find("source");
+  if (sources == a->desc.end() || !sources->is_array()) return {};
   for (const auto& s : *sources)
     if (s.is_string() && fs::exists(s.get<std::string>())) return s.get<std::string>();
   return {};
