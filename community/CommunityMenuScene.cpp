@@ -147,18 +147,9 @@ platform::Ref<platform::ImageObject> CommunityMenuScene::image(platform::Group& 
 std::shared_ptr<ui::Button> CommunityMenuScene::hotSpot(platform::Group& parent, const std::string& id,
                                                         const std::string& file, double w, double h, double left,
                                                         double top) {
-  auto b = ui::Button::create(engine_, {
-                                           .defaultSrc = file,
-                                           .defaultX = w,
-                                           .defaultY = h,
-                                           .onEvent =
-                                               [this](const ui::ButtonEvent& e) {
-                                                 if (e.phase == "release" && e.id) onRelease(*e.id);
-                                               },
-                                           .x = left + w / 2,
-                                           .y = top + h / 2,
-                                           .id = id,
-                                       });
+  auto b = ui::Button::create(
+      engine_, ui::boxButtonDef(file, left, top, w, h, id,
+                                ui::onReleaseWithId([this](const std::string& which) { onRelease(which); })));
   parent.insert(b);
   if (&parent == &view()) made_.push_back(b);
   return b;

@@ -145,6 +145,18 @@ bool nearbyObjectMoves(LevelScene& level, rules::Vec2 creature) {
   return false;
 }
 
+// The group above gameGroup that holds the button widgets (the scene's view).
+platform::Group* buttonLayer(LevelScene& level) {
+  auto* game = level.gameGroup.get();
+  return game ? game->parent() : nullptr;
+}
+
+ui::ButtonHandler onRelease(LevelScene& level, void (*fn)(LevelScene&)) {
+  return [&level, fn](const ui::ButtonEvent& e) {
+    if (e.phase == "release") fn(level);
+  };
+}
+
 bool counterMark(const LevelScene& level, std::string_view key) {
   const platform::Value* v = platform::find(level.achievementCounters, key);
   return v && platform::truthy(*v);

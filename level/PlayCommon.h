@@ -72,6 +72,11 @@ platform::Body makeCreatureBody(LevelScene& level, platform::DisplayObject& spri
 // down); removed entries are dropped on the way, the scan stops at the first.
 bool nearbyObjectMoves(LevelScene& level, rules::Vec2 creature);
 
+// The group above gameGroup that holds the button widgets (the scene's view).
+platform::Group* buttonLayer(LevelScene& level);
+// A button handler that calls fn on "release" only.
+ui::ButtonHandler onRelease(LevelScene& level, void (*fn)(LevelScene&));
+
 // The achievement counters' marks.
 bool counterMark(const LevelScene& level, std::string_view key);
 void setCounterMark(LevelScene& level, std::string_view key, bool on);

@@ -21,12 +21,8 @@ namespace glorp::level {
 namespace {
 
 using platform::Value;
-
-// The group above gameGroup that holds the button widgets (the scene's view).
-platform::Group* buttonLayer(LevelScene& level) {
-  auto* game = level.gameGroup.get();
-  return game ? game->parent() : nullptr;
-}
+using play::buttonLayer;
+using play::onRelease;
 
 std::shared_ptr<platform::ImageObject> picture(LevelScene& level, const std::string& file, double left, double top,
                                               double w, double h) {
@@ -40,26 +36,13 @@ std::shared_ptr<platform::ImageObject> picture(LevelScene& level, const std::str
 // A button widget by its top-left corner and size, with an empty label.
 std::shared_ptr<ui::Button> button(LevelScene& level, const std::string& file, const char* id, double left,
                                    double top, double w, double h, ui::ButtonHandler handler) {
-  auto b = ui::Button::create(*level.engine, ui::ButtonDef{.defaultSrc = file,
-                                                           .defaultX = w,
-                                                           .defaultY = h,
-                                                           .text = std::string(),
-                                                           .font = "Helvetica",
-                                                           .size = Value(16),
-                                                           .emboss = false,
-                                                           .onEvent = std::move(handler),
-                                                           .x = left + w / 2,
-                                                           .y = top + h / 2,
-                                                           .id = std::string(id)});
+  ui::ButtonDef def = ui::boxButtonDef(file, left, top, w, h, id, std::move(handler));
+  def.text = std::string();
+  def.font = "Helvetica";
+  def.size = Value(16);
+  auto b = ui::Button::create(*level.engine, std::move(def));
   if (auto* layer = buttonLayer(level)) layer->insert(b);
   return b;
-}
-
-// A handler that acts on "release" only.
-ui::ButtonHandler onRelease(LevelScene& level, void (*fn)(LevelScene&)) {
-  return [&level, fn](const ui::ButtonEvent& e) {
-    if (e.phase == "release") fn(level);
-  };
 }
 
 // The menu is forgotten at once (a second tap finds none) and removed 1 ms later.

@@ -21,6 +21,8 @@ namespace glorp::level {
 namespace {
 
 using platform::Value;
+using play::buttonLayer;
+using play::onRelease;
 
 constexpr const char* kSpacer = "buttons/spacer.png";
 constexpr const char* kPanel = "buttons/powerup_menu_android.png";
@@ -42,12 +44,6 @@ constexpr std::array<ShopColumn, 5> kColumns{{
     {709, 786, 728, 680, "1,000", "PowerupMenuBuyRedoButton"},
 }};
 
-// The group above gameGroup that holds the button widgets (the scene's view).
-platform::Group* buttonLayer(LevelScene& level) {
-  auto* game = level.gameGroup.get();
-  return game ? game->parent() : nullptr;
-}
-
 std::shared_ptr<platform::ImageObject> image(const std::string& file, double left, double top, double w, double h) {
   auto img = platform::ImageObject::create(file, w, h);
   img->setReferencePoint(platform::RefPoint::TopLeft);
@@ -68,25 +64,13 @@ std::shared_ptr<platform::TextObject> text(const std::string& content, const std
 // An unlabelled button widget over a painted area, by its top-left corner.
 void addControl(LevelScene& level, const char* id, double left, double top, double w, double h,
                 ui::ButtonHandler handler) {
-  auto b = ui::Button::create(*level.engine, ui::ButtonDef{.defaultSrc = kSpacer,
-                                                           .defaultX = w,
-                                                           .defaultY = h,
-                                                           .font = "Helvetica",
-                                                           .size = Value(16),
-                                                           .emboss = false,
-                                                           .onEvent = std::move(handler),
-                                                           .x = left + w / 2,
-                                                           .y = top + h / 2,
-                                                           .id = std::string(id)});
+  ui::ButtonDef def = ui::boxButtonDef(kSpacer, left, top, w, h, id, std::move(handler));
+  def.font = "Helvetica";
+  def.size = Value(16);
+  auto b = ui::Button::create(*level.engine, std::move(def));
   b->name = id;
   if (auto* layer = buttonLayer(level)) layer->insert(b);
   level.powerupMenuControls.push_back(b);
-}
-
-ui::ButtonHandler onRelease(LevelScene& level, void (*fn)(LevelScene&)) {
-  return [&level, fn](const ui::ButtonEvent& e) {
-    if (e.phase == "release") fn(level);
-  };
 }
 
 void makeShop(LevelScene& level) {

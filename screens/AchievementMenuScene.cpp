@@ -117,18 +117,9 @@ void AchievementMenuScene::makeControls() {
 
   auto button = [this](const std::string& id, const std::string& file, double w, double h, double left,
                        double top) {
-    auto b = ui::Button::create(engine_, {
-                                             .defaultSrc = file,
-                                             .defaultX = w,
-                                             .defaultY = h,
-                                             .onEvent =
-                                                 [this](const ui::ButtonEvent& e) {
-                                                   if (e.phase == "release" && e.id) onRelease(*e.id);
-                                                 },
-                                             .x = left + w / 2,
-                                             .y = top + h / 2,
-                                             .id = id,
-                                         });
+    auto b = ui::Button::create(
+        engine_, ui::boxButtonDef(file, left, top, w, h, id,
+                                  ui::onReleaseWithId([this](const std::string& which) { onRelease(which); })));
     view().insert(b);
     made_.push_back(b);
     return platform::Ref<ui::Button>(b);

@@ -55,15 +55,9 @@ void BioMenuScene::willEnter() {
   }
   index_ = 1;
   for (const Area& a : kAreas) {
-    auto area = ui::Button::create(engine_, {
-                                                .defaultSrc = "buttons/spacer.png",
-                                                .defaultX = a.width,
-                                                .defaultY = a.height,
-                                                .onEvent = [this](const ui::ButtonEvent& e) { onRelease(e); },
-                                                .x = a.left + a.width / 2,
-                                                .y = a.top + a.height / 2,
-                                                .id = std::string(a.id),
-                                            });
+    auto area = ui::Button::create(
+        engine_, ui::boxButtonDef("buttons/spacer.png", a.left, a.top, a.width, a.height, std::string(a.id),
+                                  [this](const ui::ButtonEvent& e) { onRelease(e); }));
     area->name = a.id;
     view().insert(area);
     areas_.push_back(area);

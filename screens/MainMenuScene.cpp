@@ -70,18 +70,9 @@ void MainMenuScene::enter() {
     if (scenes.currentName() == name) scenes.removeAll();
   });
   for (const TouchArea& a : mainMenuAreas(engine_.stage().screenOriginY())) {
-    auto area = ui::Button::create(engine_, {
-                                                .defaultSrc = "buttons/spacer.png",
-                                                .defaultX = a.width,
-                                                .defaultY = a.height,
-                                                .onEvent =
-                                                    [this](const ui::ButtonEvent& e) {
-                                                      if (e.phase == "release" && e.id) onRelease(*e.id);
-                                                    },
-                                                .x = a.left + a.width / 2,
-                                                .y = a.top + a.height / 2,
-                                                .id = a.id,
-                                            });
+    auto area = ui::Button::create(
+        engine_, ui::boxButtonDef("buttons/spacer.png", a.left, a.top, a.width, a.height, a.id,
+                                  ui::onReleaseWithId([this](const std::string& which) { onRelease(which); })));
     view().insert(area);
     areas_.push_back(area);
   }

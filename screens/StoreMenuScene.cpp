@@ -174,17 +174,10 @@ void StoreMenuScene::onOfferTap(const ui::ButtonEvent& e) {
 
 std::shared_ptr<ui::Button> StoreMenuScene::makeButton(const std::string& id, const std::string& image, double w,
                                                        double h, double left, double top, ui::ButtonHandler handler) {
-  auto button = ui::Button::create(engine_, {
-                                                .defaultSrc = image,
-                                                .defaultX = w,
-                                                .defaultY = h,
-                                                .text = "",
-                                                .font = buttonFontName_,
-                                                .onEvent = std::move(handler),
-                                                .x = left + w / 2,
-                                                .y = top + h / 2,
-                                                .id = id,
-                                            });
+  ui::ButtonDef def = ui::boxButtonDef(image, left, top, w, h, id, std::move(handler));
+  def.text = "";
+  def.font = buttonFontName_;
+  auto button = ui::Button::create(engine_, std::move(def));
   button->name = id;
   view().insert(button);
   return button;

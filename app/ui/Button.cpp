@@ -245,4 +245,23 @@ std::shared_ptr<Button> newButton(ButtonDef def) {
   return Button::create(s->engine(), std::move(def));
 }
 
+ButtonDef boxButtonDef(std::string file, double left, double top, double w, double h, std::string id,
+                       ButtonHandler onEvent) {
+  ButtonDef def;
+  def.defaultSrc = std::move(file);
+  def.defaultX = w;
+  def.defaultY = h;
+  def.onEvent = std::move(onEvent);
+  def.x = left + w / 2;
+  def.y = top + h / 2;
+  def.id = std::move(id);
+  return def;
+}
+
+ButtonHandler onReleaseWithId(std::function<void(const std::string& id)> fn) {
+  return [fn = std::move(fn)](const ButtonEvent& e) {
+    if (e.phase == "release" && e.id) fn(*e.id);
+  };
+}
+
 }  // namespace glorp::ui

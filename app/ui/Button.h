@@ -135,6 +135,13 @@ class Button : public platform::Group {
 // The widget of the running game (nullptr, logged, before start-up).
 std::shared_ptr<Button> newButton(ButtonDef def);
 
+// The definition of a button covering the w x h box whose top-left corner is
+// (left, top), showing file, with an id and a handler.
+ButtonDef boxButtonDef(std::string file, double left, double top, double w, double h, std::string id,
+                       ButtonHandler onEvent);
+// A handler that acts on "release" only, with the button's id.
+ButtonHandler onReleaseWithId(std::function<void(const std::string& id)> fn);
+
 // The picture's own size from its PNG header; nothing when unreadable.
 std::optional<std::pair<int, int>> pngSize(const std::string& file);
 
