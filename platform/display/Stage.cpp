@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "platform/display/Display.h"
 
@@ -21,10 +23,27 @@ Point Stage::windowToContent(double wx, double wy) const { return {wx * scale_ -
 
 Point Stage::contentToWindow(Point c) const { return {(c.x + originX_) / scale_, (c.y + originY_) / scale_}; }
 
+namespace {
+
+// The sprites of a subtree, without copying every group's child list (this
+// runs every frame over the whole tree).
+void collectSprites(const Group& g, std::vector<std::shared_ptr<SpriteObject>>& out) {
+  for (const auto& c : g.children()) {
+    if (c->kind() == ObjectKind::Sprite)
+      out.push_back(std::static_pointer_cast<SpriteObject>(c));
+    else if (c->kind() == ObjectKind::Group)
+      collectSprites(static_cast<const Group&>(*c), out);
+  }
+}
+
+}  // namespace
+
 void Stage::updateSprites(int64_t nowMs) {
-  forEachObject(*root_, [&](DisplayObject& o) {
-    if (o.kind() == ObjectKind::Sprite) static_cast<SpriteObject&>(o).update(nowMs);
-  });
+  // Collected first: a sprite's onEnded may change the tree.
+  std::vector<std::shared_ptr<SpriteObject>> sprites;
+  collectSprites(*root_, sprites);
+  for (auto& s : sprites)
+    if (!s->isRemoved()) s->update(nowMs);
 }
 
 }  // namespace platform
