@@ -1,0 +1,148 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.2" tiledversion="1.2.4" name="snowy_peaks" tilewidth="64" tileheight="64" tilecount="32" columns="8">
+ <image source="tiles_snowy_peaks.png" width="512" height="256"/>
+ <tile id="0">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="1">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="2">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="3">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="4">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="5">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="6">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="7">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="8">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="9">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="10">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="11">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="12">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="13">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="14">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="15">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="16">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="17">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="18">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="19">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="20">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="21">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="22">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+ <tile id="23">
+  <properties>
+   <property name="HasBody" value="True"/>
+   <property name="bodyType" value="static"/>
+  </properties>
+ </tile>
+</tileset>
