@@ -54,8 +54,8 @@ GameHooks gameHooks() {
   h.setFlag = [](const std::string& key, const nlohmann::json& value) { setFlag(key, value); };
   h.getFlag = [](const std::string& key) { return getFlag(key); };
   h.levelPhase = [] { return level::currentPhase(); };
-  h.flickCreature = [](platform::Engine& e, double dx, double dy, int ms) {
-    return level::flickCreature(e, dx, dy, ms);
+  h.flickCreature = [](platform::Engine& e, double dx, double dy, int ms, int slot) {
+    return level::flickCreature(e, dx, dy, ms, slot);
   };
   h.shutDown = [] {
     // The scenes go first, while the services they use still exist.

@@ -111,7 +111,8 @@ class Play {
       engine_->touchAtContent(platform::TouchPhase::Ended, finger, num(1), num(2));
       engine_->runtime().runFrame();
     } else if (cmd == "flick-creature") {
-      if (auto err = hooks_.flickCreature(*engine_, num(1), num(2), static_cast<int>(num(3)))) {
+      const int slot = l.words.size() > 4 ? static_cast<int>(num(4)) : 0;
+      if (auto err = hooks_.flickCreature(*engine_, num(1), num(2), static_cast<int>(num(3)), slot)) {
         error_ = "line " + std::to_string(l.number) + ": " + *err;
         ok_ = false;
       }

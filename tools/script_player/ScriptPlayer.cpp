@@ -31,12 +31,13 @@ struct CommandShape {
   const char* name;
   int numbers;
   int words;  // text words before the numbers
+  int optionalNumbers = 0;  // numbers that may follow the required ones
 };
 constexpr CommandShape kCommands[] = {
     {"platform", 0, 1}, {"model", 0, 1},     {"screen", 2, 0},   {"documents", 0, 1},
     {"setting", 0, -1}, {"flag", 0, -1},     {"start", 0, 0},    {"wait", 1, 0},
     {"tap", 2, 0},      {"drag", 5, 0},      {"expect", 0, -1},  {"snapshot", 0, 1},
-    {"flick-creature", 3, 0}, {"strict", 0, 0}, {"suspend", 0, 0}, {"resume", 0, 0},
+    {"flick-creature", 3, 0, 1}, {"strict", 0, 0}, {"suspend", 0, 0}, {"resume", 0, 0},
 };
 
 std::string jsonText(const nlohmann::json& v) { return v.is_discarded() ? "null" : v.dump(); }
@@ -67,10 +68,11 @@ std::optional<std::vector<ScriptLine>> parseScript(const std::string& text, std:
     }
     if (shape->words >= 0) {
       size_t want = 1 + static_cast<size_t>(shape->words + shape->numbers);
+      size_t most = want + static_cast<size_t>(shape->optionalNumbers);
       bool startOk = l.words[0] == "start" && l.words.size() <= 2;
-      if (!startOk && l.words.size() != want) {
+      if (!startOk && (l.words.size() < want || l.words.size() > most)) {
         error = "line " + std::to_string(n) + ": \"" + l.words[0] + "\" takes " + std::to_string(want - 1) +
-                " argument(s)";
+                (most > want ? " to " + std::to_string(most - 1) : std::string()) + " argument(s)";
         return std::nullopt;
       }
       for (size_t i = 1 + static_cast<size_t>(shape->words); !startOk && i < l.words.size(); ++i) {
@@ -218,7 +220,8 @@ bool ScriptPlayer::step(const ScriptLine& l, std::string& failure) {
       failure = "flick-creature: no level is running";
       return false;
     }
-    if (auto err = hooks_.flickCreature(*engine_, num(1), num(2), static_cast<int>(num(3)))) {
+    const int slot = w.size() > 4 ? static_cast<int>(num(4)) : 0;
+    if (auto err = hooks_.flickCreature(*engine_, num(1), num(2), static_cast<int>(num(3)), slot)) {
       failure = "flick-creature: " + *err;
       return false;
     }
@@ -320,6 +323,8 @@ bool ScriptPlayer::step(const ScriptLine& l, std::string& failure) {
   failure = "unknown command";
   return false;
 }
+
+bool ScriptPlayer::runLine(const ScriptLine& line, std::string& failure) { return step(line, failure); }
 
 int ScriptPlayer::run(const std::vector<ScriptLine>& lines) {
   platform::setMissingAssetHandler([this](const std::string& name) {

@@ -32,6 +32,9 @@ class ScriptPlayer {
   ~ScriptPlayer();
   // Runs every line; answers the exit code.
   int run(const std::vector<ScriptLine>& lines);
+  // Runs one line on its own (a tool that drives the game line by line and
+  // looks at it in between); answers false with the failure.
+  bool runLine(const ScriptLine& line, std::string& failure);
   platform::Engine* engine() { return engine_.get(); }
 
  private:
