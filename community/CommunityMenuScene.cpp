@@ -18,6 +18,9 @@ namespace glorp::community {
 
 namespace {
 
+constexpr double kStatusLeft = 45, kStatusTop = 123;
+
+
 constexpr double kCardY = 215;
 constexpr double kBorderWidth = 88;
 constexpr platform::TimeMs kFirstListingDelayMs = 500;
@@ -158,7 +161,7 @@ std::shared_ptr<ui::Button> CommunityMenuScene::hotSpot(platform::Group& parent,
 void CommunityMenuScene::makeControls() {
   auto status = platform::TextObject::create("Loading...", "Coaster", 32, 870);
   status->setReferencePoint(platform::RefPoint::TopLeft);
-  status->setPosition(45, 123);
+  status->setPosition(kStatusLeft, kStatusTop);
   status->color = platform::Color::rgb255(0, 51, 153);
   status->name = "status";
   view().insert(status);
@@ -200,7 +203,12 @@ void CommunityMenuScene::showPlayIcon() {
 }
 
 void CommunityMenuScene::setStatus(const std::string& text) {
-  if (auto* s = status_.get()) s->setText(text);
+  auto* s = status_.get();
+  if (!s) return;
+  s->setText(text);
+  // The box keeps its top-left corner: a second line grows downwards, away from the tabs.
+  s->setReferencePoint(platform::RefPoint::TopLeft);
+  s->setPosition(kStatusLeft, kStatusTop);
 }
 
 void CommunityMenuScene::resetListing(bool tabChange) {

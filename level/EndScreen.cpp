@@ -75,11 +75,12 @@ void addImage(LevelScene& level, const char* key, const std::string& file, doubl
   level.endScreenArt[key] = image;
 }
 
-void addText(LevelScene& level, const char* key, const std::string& text, double w, double x, double y,
-             platform::Color colour, double alpha) {
+// Every end-screen text is a figure: one line, never wrapped, however long.
+void addText(LevelScene& level, const char* key, const std::string& text, double x, double y, platform::Color colour,
+             double alpha) {
   platform::Group* group = level.gameGroup.get();
   if (!group) return;
-  auto t = platform::TextObject::create(text, level.buttonFontName, 40, w);
+  auto t = platform::TextObject::create(text, level.buttonFontName, 40);
   t->color = colour;
   t->setReferencePoint(platform::RefPoint::TopLeft);
   t->setPosition(x, y);
@@ -180,9 +181,9 @@ void buildWon(LevelScene& level, bool android) {
 
   double lx = android ? 665 : 445;
   platform::Color white{1, 1, 1, 1};
-  addText(level, "text_coin", "", 440, lx, android ? 175 : 135, white, 1);
-  addText(level, "text_glorp", "", 440, lx, android ? 240 : 200, white, 1);
-  addText(level, "text_total", "", 440, lx, android ? 305 : 280, platform::Color::rgb255(255, 207, 0), 0);
+  addText(level, "text_coin", "", lx, android ? 175 : 135, white, 1);
+  addText(level, "text_glorp", "", lx, android ? 240 : 200, white, 1);
+  addText(level, "text_total", "", lx, android ? 305 : 280, platform::Color::rgb255(255, 207, 0), 0);
 
   std::string scoreKey = levelKey(level, "score");
   std::optional<double> best = platform::asNumber(retrieveSettings(scoreKey));
@@ -190,7 +191,7 @@ void buildWon(LevelScene& level, bool android) {
     storeSettings(scoreKey, level.score);
     addImage(level, "best_score", "buttons/new_record_text.png", 151, 23, 430, 340);
   } else {
-    addText(level, "text_best_score", commaFormat(best.value_or(0)), 440, lx, android ? 355 : 330,
+    addText(level, "text_best_score", commaFormat(best.value_or(0)), lx, android ? 355 : 330,
             platform::Color::rgb255(59, 255, 158), 0);
   }
 
@@ -271,7 +272,7 @@ void showEndScreenPanel(LevelScene& level) {
     storeSettings("inventory_coin", static_cast<long long>(balance));
     saveSettings();
     addImage(level, "coin", "menus/coin.png", 39, 39, 620, 120);
-    addText(level, "coin_count", commaFormat(balance), 290, 670, android ? 125 : 115, {1, 1, 1, 1}, 0);
+    addText(level, "coin_count", commaFormat(balance), 670, android ? 125 : 115, {1, 1, 1, 1}, 0);
   }
 
   if (won) {

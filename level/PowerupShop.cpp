@@ -92,7 +92,8 @@ void makeShop(LevelScene& level) {
   for (size_t i = 0; i < kColumns.size(); ++i) {
     const ShopColumn& c = kColumns[i];
     const rules::Powerup p = rules::powerupOrder[i];
-    auto count = text(std::to_string(powerupsRemaining(level, p)), level.buttonFontName, 18, 100, c.countX, 217,
+    // Counts and balances run on one line (no wrapping width), whatever their length.
+    auto count = text(std::to_string(powerupsRemaining(level, p)), level.buttonFontName, 18, 0, c.countX, 217,
                       platform::Color{1, 1, 1, 1});
     count->name = "powerupMenuCount_" + std::string(rules::powerupName(p));
     level.powerupMenuCounts[i] = count;
@@ -104,7 +105,7 @@ void makeShop(LevelScene& level) {
   game->insert(art);
   level.powerupMenuArt = art;
 
-  auto balance = text(commaFormat(level.inventoryCoins), level.buttonFontName, 34, 300, 280, 109,
+  auto balance = text(commaFormat(level.inventoryCoins), level.buttonFontName, 34, 0, 280, 109,
                       platform::Color{1, 1, 1, 1});
   balance->name = "powerupMenuCoinText";
   balance->setAlpha(0);

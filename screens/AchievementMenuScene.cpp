@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kRowTop = 67, kRowPitch = 71, kTextTop = 80;
 constexpr double kTextSize = 32;
-constexpr double kNameWidth = 292, kDescriptionWidth = 512;
+constexpr double kNameWidth = 292, kDescriptionWidth = 512, kTextBoxHeight = 60;
 // Android places the texts by their centre.
 constexpr double kAndroidNameX = 248, kAndroidNameY = 108;
 constexpr double kAndroidDescriptionX = 655, kAndroidDescriptionY = 116;
@@ -92,8 +92,13 @@ void AchievementMenuScene::makeRows() {
     auto description =
         platform::TextObject::create("", android ? "DISTROB" : "Distro", kTextSize, kDescriptionWidth);
     if (android) {
-      name->setPosition(kAndroidNameX, kAndroidNameY + kRowPitch * i);
-      description->setPosition(kAndroidDescriptionX, kAndroidDescriptionY + kRowPitch * i);
+      // These places are the centres of the texts' 60-point boxes; the text
+      // starts at its box's top, whatever its own height.
+      name->setReferencePoint(platform::RefPoint::TopLeft);
+      name->setPosition(kAndroidNameX - kNameWidth / 2, kAndroidNameY - kTextBoxHeight / 2 + kRowPitch * i);
+      description->setReferencePoint(platform::RefPoint::TopLeft);
+      description->setPosition(kAndroidDescriptionX - kDescriptionWidth / 2,
+                               kAndroidDescriptionY - kTextBoxHeight / 2 + kRowPitch * i);
     } else {
       name->setReferencePoint(platform::RefPoint::TopLeft);
       name->setPosition(103, kTextTop + kRowPitch * i);

@@ -101,6 +101,7 @@ void InterLevelScene::buildCommunityPage() {
   std::string name = stored.is_null() ? std::string() : platform::toDisplayText(stored);
   NameBox box = communityNameBox(name.size());
   auto title = textBox(name, 100, box.left, 0, box.width, kBlack);
+  title->align = platform::TextAlign::Center;  // the box is centred on the page; so are its lines
   title->name = "levelName";
   view().insert(title);
   auto loading = textBox("Loading...", 70, 334, 500, 403, kBlack);

@@ -51,7 +51,8 @@ void StoreMenuScene::enter() {
   for (const auto& pack : powerupCatalog()) powerups_[pack.id] = storedNumber(("inventory_" + pack.id).c_str());
   creature_ = 0;
 
-  auto balance = platform::TextObject::create(commaFormat(platform::Value(balance_)), buttonFontName_, 34, 200);
+  // One line, never wrapped, however large the balance grows.
+  auto balance = platform::TextObject::create(commaFormat(platform::Value(balance_)), buttonFontName_, 34);
   balance->name = "coin";
   balance->setReferencePoint(platform::RefPoint::TopLeft);
   balance->setPosition(255, 43);

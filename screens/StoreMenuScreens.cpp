@@ -170,7 +170,8 @@ void StoreMenuScene::showPowerupScreen() {
     addOffer(pack.buttonId(),
              {.offerObjectA = "coin", .offerAmountA = -pack.price, .offerObjectB = pack.id, .offerAmountB = kPackSize},
              "menus/buy_btn.png", 119, 67, 775, y + 10);
-    auto count = platform::TextObject::create(std::to_string(powerups_[pack.id]), buttonFontName_, 18, 30);
+    // One line: a count of 100 or more must not wrap in its 30-wide box.
+    auto count = platform::TextObject::create(std::to_string(powerups_[pack.id]), buttonFontName_, 18);
     count->name = "count_" + pack.id;
     count->setReferencePoint(platform::RefPoint::TopLeft);
     count->setPosition(30, y + 55);

@@ -6,7 +6,7 @@ set -euo pipefail
 GLORP_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  fonts-dejavu-core fonts-liberation
+  fonts-dejavu-core fonts-liberation fonts-dosis
   libbox2d-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libsqlite3-dev
   libcurl4-openssl-dev libcpp-httplib-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev

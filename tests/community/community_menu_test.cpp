@@ -104,6 +104,21 @@ TEST_F(CommunityMenuTest, ListingShowsCardsWithTheFirstSelected) {
   EXPECT_NE(named("playIcon"), nullptr);
 }
 
+TEST_F(CommunityMenuTest, TheStatusBoxKeepsItsTopWhenANameTakesTwoLines) {
+  // A status that wraps grows downwards from (45, 123), never up into the tabs.
+  const Value longName = Value::array({{{"name", "The Longest Tower Anybody Ever Built Out Of Crates"},
+                                        {"author", "somebody with a long name"},
+                                        {"id", 5}}});
+  enterWith(longName);
+  ASSERT_TRUE(listed());
+  auto* status = named("status");
+  ASSERT_NE(status, nullptr);
+  platform::Bounds b = status->contentBounds();
+  EXPECT_GT(b.yMax - b.yMin, 60) << "the fixture's status should take two lines";
+  EXPECT_DOUBLE_EQ(b.yMin, 123);
+  EXPECT_DOUBLE_EQ(b.xMin, 45);
+}
+
 TEST_F(CommunityMenuTest, TheTabComesFromTheFlagOrIsFeatured) {
   for (auto [flag, tab] : {std::pair<Value, std::string>{"best", "best"}, {Value(), "featured"},
                           {"Best", "featured"}, {3, "featured"}}) {

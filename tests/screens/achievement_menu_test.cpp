@@ -298,17 +298,22 @@ TEST_F(AchievementMenu, ThePagePictureFollowsTheDevice) {
   EXPECT_EQ(imageAt("menus/achievements_page_left_border.png", -88, 0), nullptr);
 }
 
-TEST_F(AchievementMenu, AndroidCentresTheTextsInTheirBoxes) {
+TEST_F(AchievementMenu, AndroidCentresTheTextBoxesNotTheTexts) {
+  // The Android places are the centres of 292 x 60 and 512 x 60 boxes: a
+  // one-line text starts at its box's top, not half its own height above
+  // the place, so it sits as high over its bar as on the other platforms.
   open({.platform = "Android"});
   auto* name = text("achievementName2");
   auto* description = text("achievementDescription2");
   ASSERT_TRUE(name && description);
   EXPECT_EQ(description->font, "DISTROB");
   platform::Bounds n = name->contentBounds(), d = description->contentBounds();
-  EXPECT_DOUBLE_EQ((n.xMin + n.xMax) / 2, 248);
-  EXPECT_DOUBLE_EQ((n.yMin + n.yMax) / 2, 108 + 142);
-  EXPECT_DOUBLE_EQ((d.xMin + d.xMax) / 2, 655);
-  EXPECT_DOUBLE_EQ((d.yMin + d.yMax) / 2, 116 + 142);
+  EXPECT_DOUBLE_EQ(n.xMin, 248 - 146);
+  EXPECT_DOUBLE_EQ(n.yMin, 108 + 142 - 30);
+  EXPECT_DOUBLE_EQ(d.xMin, 655 - 256);
+  EXPECT_DOUBLE_EQ(d.yMin, 116 + 142 - 30);
+  // The description's bar of row 2 starts at y 209: the text stays in its upper part.
+  EXPECT_LT(d.yMin - 209, 66 - (d.yMax - d.yMin));
 }
 
 }  // namespace

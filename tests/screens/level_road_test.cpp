@@ -466,6 +466,7 @@ TEST_F(LevelRoad, ACommunityLevelShowsItsNameInABoxThatWidensWithIt) {
     EXPECT_EQ(name->x(), c.left);
     EXPECT_EQ(name->wrapWidth, c.width);
     EXPECT_EQ(name->size, 100);
+    EXPECT_EQ(name->align, platform::TextAlign::Center);
     auto* page = named("interLevel", "page");
     ASSERT_NE(page, nullptr);
     auto box = page->contentBounds();

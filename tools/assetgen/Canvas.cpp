@@ -334,6 +334,7 @@ void Canvas::text(const std::string& s, double x, double y, double w, double h, 
     if (maxW <= w && lineH * static_cast<int>(lines.size()) <= h + 2) break;
     if (pt == 6) break;
   }
+  painted_.push_back({s, {x, y, w, h}, std::max(6, static_cast<int>(size)), pt});
   Pt origin = toDevice(x, y);
   double top = origin.y + (h - lineH * static_cast<double>(lines.size())) / 2;
   SDL_Color col{c.r, c.g, c.b, 255};

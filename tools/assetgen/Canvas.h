@@ -22,6 +22,14 @@ Color mix(Color a, Color b, double t);  // t = 0 gives a
 Color shade(Color c, double f);         // f < 1 darker, > 1 lighter
 Color withAlpha(Color c, uint8_t a);
 
+// A text the painter drew: what was asked and the size it took to fit its box.
+struct PaintedText {
+  std::string text;
+  double box[4] = {0, 0, 0, 0};  // x, y, w, h in local space
+  int askedSize = 0;             // pixels
+  int usedSize = 0;              // below askedSize when the text had to shrink
+};
+
 struct Pt {
   double x = 0, y = 0;
 };
@@ -63,6 +71,9 @@ class Canvas {
   // the size until it fits; '\n' breaks lines. Bold uses the bold face.
   void text(const std::string& s, double x, double y, double w, double h, double size, Color c, bool bold = true);
 
+  // Every text drawn so far, in drawing order.
+  const std::vector<PaintedText>& paintedTexts() const { return painted_; }
+
   // Pixel access (straight alpha, RGBA bytes).
   const std::vector<uint8_t>& pixels() const { return px_; }
   bool savePng(const std::string& path, std::string* error) const;
@@ -76,6 +87,7 @@ class Canvas {
   std::vector<uint8_t> px_;
   double m_[6] = {1, 0, 0, 1, 0, 0};  // device = (a x + c y + e, b x + d y + f)
   std::vector<std::array<double, 6>> saved_;
+  std::vector<PaintedText> painted_;
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
 };
 
