@@ -266,7 +266,8 @@ void WorldMenuScene::showWorldDialog(int world) {
   dialogPrice_ = *price;
 
   auto text = [&](const char* name, const std::string& s, double size, double left, double top) {
-    auto t = platform::TextObject::create(s, buttonFontName_, size, 303);
+    // Figures: one line, never wrapped.
+    auto t = platform::TextObject::create(s, buttonFontName_, size);
     t->name = name;
     t->setReferencePoint(platform::RefPoint::TopLeft);
     t->setPosition(left, top);
@@ -354,6 +355,9 @@ void WorldMenuScene::onBack() {
     cancelTimer(removeButtonsTimer_);
     cancelTimer(closeDialogTimer_);
     removeWorldDialog();
+    // The buttons may still be there (their removal was pending): make the
+    // map afresh, so the page and the sprites above it come back too.
+    removeWorldButtons();
     makeWorldButtons();
     return;
   }

@@ -17,6 +17,7 @@ add_library(glorp_assetgen_lib STATIC
   ${GLORP_ASSETGEN_DIR}/Canvas.cpp
   ${GLORP_ASSETGEN_DIR}/Creature.cpp
   ${GLORP_ASSETGEN_DIR}/Art.cpp
+  ${GLORP_ASSETGEN_DIR}/Scenery.cpp
   ${GLORP_ASSETGEN_DIR}/SheetArt.cpp
   ${GLORP_ASSETGEN_DIR}/Sound.cpp
   ${GLORP_ASSETGEN_DIR}/Generator.cpp)

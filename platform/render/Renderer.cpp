@@ -12,6 +12,7 @@
 #include "platform/render/LruCache.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/TextureCache.h"
+#include "platform/system/MissingAssets.h"
 
 namespace platform {
 
@@ -250,6 +251,12 @@ struct Renderer::Impl {
   }
 
   void drawImage(const ImageObject& img, const Transform& m, double alpha) {
+    if (!img.source && imageSizeWatched()) {
+      Bounds box = img.localBounds();
+      if (const TextureCache::Picture* pic = pictures->get(img.path); pic && pic->texture &&
+          (std::fabs(box.width() - pic->width) >= 0.5 || std::fabs(box.height() - pic->height) >= 0.5))
+        reportImageSize(img.path, box.width(), box.height(), pic->width, pic->height);
+    }
     drawPicture(img.path, m, img.localBounds(), img.source, img.tint, alpha);
   }
 

@@ -231,6 +231,18 @@ TEST_F(WorldMenu, TheBackButtonCanCloseTheDialogBeforeTheWorldButtonsGo) {
   rt().runFrames(3);
   EXPECT_FALSE(map().dialogShows());
   EXPECT_EQ(map().worldButtonCount(), 5u);
+  // The world sprites went behind the page for the dialog; the map made
+  // afresh brings them back above it.
+  const int page = pageDepth();
+  ASSERT_GE(page, 0);
+  int sprites = 0;
+  auto& view = scene()->view();
+  for (int i = 0; i < view.numChildren(); ++i) {
+    if (view.child(i)->kind() != platform::ObjectKind::Sprite) continue;
+    ++sprites;
+    EXPECT_GT(i, page) << "a world sprite is hidden behind the page";
+  }
+  EXPECT_EQ(sprites, 4);
   tapWorld(1);
   EXPECT_EQ(lastGoto(), "goto levelmenu crossFade");
 }

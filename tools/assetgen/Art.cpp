@@ -1,6 +1,7 @@
 #include "tools/assetgen/Art.h"
 
 #include "tools/assetgen/Creature.h"
+#include "tools/assetgen/Scenery.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,72 +17,120 @@ const Color kInk{40, 40, 48, 255};
 
 double minSide(int w, int h) { return std::min(w, h); }
 
-void regionBoxes(Canvas& c, const json& desc, double dy, double sx = 1, double sy = 1) {
-  auto regions = desc.find("regions");
-  if (regions == desc.end() || !regions->is_array()) return;
-  for (const auto& r : *regions) {
+void drawCoin(Canvas& c, double cx, double cy, double r);
+
+// Painted controls under invisible touch areas ("buttons": [x, y, w, h, label]):
+// the label is the control's own word, so it may be painted.
+void paintedButtons(Canvas& c, const json& desc, double dy) {
+  auto buttons = desc.find("buttons");
+  if (buttons == desc.end() || !buttons->is_array()) return;
+  for (const auto& r : *buttons) {
     if (!r.is_array() || r.size() < 5) continue;
-    double x = r[0].get<double>() * sx, y = r[1].get<double>() * sy + dy, w = r[2].get<double>() * sx,
-           h = r[3].get<double>() * sy;
-    std::string label = r[4].is_string() ? r[4].get<std::string>() : "";
-    c.fillRoundRect(x + 3, y + 3, w - 6, h - 6, 10, Color{255, 255, 255, 60});
-    c.strokeRoundRect(x + 3, y + 3, w - 6, h - 6, 10, 3, Color{255, 255, 255, 200});
-    double lh = std::min(h - 16, 60.0);
-    outlinedText(c, label, x + 8, y + (h - lh) / 2, w - 16, lh, 26, kWhite);
+    double x = r[0].get<double>(), y = r[1].get<double>() + dy, w = r[2].get<double>(), h = r[3].get<double>();
+    Color col = r.size() > 5 ? parseColor(r[5].get<std::string>()) : Color{245, 124, 0, 255};
+    double rr = std::min(std::min(w, h) * 0.2, 24.0);
+    c.fillRoundRect(x + 6, y + 10, w - 12, h - 14, rr, shade(col, 0.5));
+    c.fillVerticalGradient(x + 6, y + 6, w - 12, h - 16, rr, shade(col, 1.2), col);
+    c.strokeRoundRect(x + 6, y + 6, w - 12, h - 16, rr, 3, withAlpha(kWhite, 200));
+    double size = r.size() > 6 ? r[6].get<double>() : std::min(44.0, h * 0.45);
+    outlinedText(c, r[4].get<std::string>(), x + 12, y + 8, w - 24, h - 20, size, kWhite);
   }
 }
 
-void nameTag(Canvas& c, const json& desc, int w, int h) {
-  std::string tag = descText(desc, "name") + "  " + std::to_string(w) + " x " + std::to_string(h);
-  c.text(tag, w - 420, h - 26, 410, 22, 14, Color{0, 0, 0, 140}, false);
+// Places where the game draws a figure (a price, a balance): a dark pill with
+// a coin, never a word.
+void figureSlots(Canvas& c, const json& desc) {
+  auto slots = desc.find("slots");
+  if (slots == desc.end() || !slots->is_array()) return;
+  for (const auto& r : *slots) {
+    if (!r.is_array() || r.size() < 4) continue;
+    double x = r[0].get<double>(), y = r[1].get<double>(), w = r[2].get<double>(), h = r[3].get<double>();
+    c.fillRoundRect(x, y, w, h, h / 2, Color{0, 0, 0, 70});
+    drawCoin(c, x - h * 0.1, y + h / 2, h * 0.32);
+  }
+}
+
+// A back arrow painted where the screen has an invisible back area.
+void backArrow(Canvas& c, const json& desc) {
+  auto a = desc.find("backArrow");
+  if (a == desc.end() || !a->is_array() || a->size() != 4) return;
+  double x = (*a)[0].get<double>(), y = (*a)[1].get<double>(), w = (*a)[2].get<double>(), h = (*a)[3].get<double>();
+  double r = std::min(w, h) / 2 - 4;
+  Color col = descColor(desc, "arrowColor", Color{230, 126, 34, 255});
+  c.fillEllipse(x + w / 2, y + h / 2 + 3, r, r, shade(col, 0.5));
+  c.fillEllipse(x + w / 2, y + h / 2, r, r, col);
+  c.strokeEllipse(x + w / 2, y + h / 2, r, r, std::max(2.0, r * 0.06), withAlpha(kWhite, 200));
+  drawSymbol(c, "arrow_left", x + w / 2, y + h / 2, r * 0.55, kWhite);
 }
 
 void drawPage(Canvas& c, const json& desc, int w, int h) {
   Color base = descColor(desc, "color");
-  c.fillVerticalGradient(0, 0, w, h, 0, shade(base, 1.25), shade(base, 0.8));
-  // Soft diagonal bands so a page never reads as a flat fill.
-  for (int i = -h; i < w; i += 80)
-    c.line(i, h, i + h, 0, 18, Color{255, 255, 255, 22});
+  std::string look = descText(desc, "look");
   double dy = h > 640 ? (h - 640) / 2.0 : 0;  // iPad pages keep the 640 layout centred
-  double titleH = std::min(90.0, h * 0.3);
-  std::string title = descText(desc, "title");
-  if (h >= 200) {
-    c.fillRoundRect(w * 0.15, dy + 14, w * 0.7, titleH, 20, Color{0, 0, 0, 70});
-    outlinedText(c, title, w * 0.15, dy + 14, w * 0.7, titleH, 64, kWhite);
+  if (!look.empty()) {
+    drawScenery(c, look, 0, 0, w, h);
   } else {
-    outlinedText(c, title, 0, 0, w, h, h * 0.6, kWhite);
+    c.fillVerticalGradient(0, 0, w, h, 0, shade(base, 1.25), shade(base, 0.8));
+    // Soft diagonal bands so a page never reads as a flat fill.
+    for (int i = -h; i < w; i += 80) c.line(i, h, i + h, 0, 18, Color{255, 255, 255, 22});
+  }
+  std::string title = descText(desc, "title");
+  if (!title.empty()) {
+    if (h >= 200) {
+      // "band": [x, y, w, h] of the title's banner, clear of the screen's controls.
+      double bx = w * 0.3, by = 14, bw = w * 0.4, bh = std::min(90.0, h * 0.3);
+      if (auto band = desc.find("band"); band != desc.end() && band->is_array() && band->size() == 4) {
+        bx = (*band)[0].get<double>(), by = (*band)[1].get<double>(), bw = (*band)[2].get<double>(),
+        bh = (*band)[3].get<double>();
+      }
+      c.fillRoundRect(bx, dy + by, bw, bh, 20, Color{0, 0, 0, 70});
+      outlinedText(c, title, bx + 10, dy + by + 6, bw - 20, bh - 12, descNumber(desc, "titlePx", 52), kWhite);
+    } else {
+      outlinedText(c, title, 0, 0, w, h, h * 0.6, kWhite);
+    }
   }
   std::string sub = descText(desc, "subtitle");
-  if (!sub.empty()) outlinedText(c, sub, w * 0.1, dy + h * 0.45, w * 0.8, 120, 40, kWhite);
-  regionBoxes(c, desc, dy);
-  if (descFlag(desc, "ipad")) outlinedText(c, "iPad", 10, 10, 120, 40, 28, kWhite);
-  if (h >= 200) nameTag(c, desc, w, h);
+  if (!sub.empty())
+    outlinedText(c, sub, w * 0.1, dy + 640 * 0.45, w * 0.8, 160, descNumber(desc, "subtitlePx", 40), kWhite);
+  figureSlots(c, desc);
+  paintedButtons(c, desc, dy);
+  backArrow(c, desc);
 }
 
 void drawWorldmap(Canvas& c, const json& desc, int w, int h) {
   json plain = desc;
   plain.erase("regions");
+  plain.erase("title");
   drawPage(c, plain, w, h);
   double dy = h > 640 ? (h - 640) / 2.0 : 0;
   int open = std::atoi(descText(desc, "open", "5").c_str());
   auto regions = desc.find("regions");
   if (regions == desc.end()) return;
-  // Paths between the worlds, then the islands.
+  // Dotted paths between the worlds, then the islands, each with its sign.
   for (size_t i = 0; i + 1 < regions->size(); ++i) {
     const auto &a = (*regions)[i], &b = (*regions)[i + 1];
-    c.line(a[0].get<double>() + 96, a[1].get<double>() + 96 + dy, b[0].get<double>() + 96,
-           b[1].get<double>() + 96 + dy, 10, Color{255, 240, 200, 200});
+    double ax = a[0].get<double>() + 96, ay = a[1].get<double>() + 110 + dy;
+    double bx = b[0].get<double>() + 96, by = b[1].get<double>() + 110 + dy;
+    for (int k = 1; k < 12; ++k) {
+      double t = k / 12.0;
+      c.fillEllipse(ax + (bx - ax) * t, ay + (by - ay) * t, 4, 4, Color{255, 240, 200, 200});
+    }
   }
   for (size_t i = 0; i < regions->size(); ++i) {
     const auto& r = (*regions)[i];
-    double cx = r[0].get<double>() + 96, cy = r[1].get<double>() + 96 + dy;
+    double x = r[0].get<double>(), y = r[1].get<double>() + dy;
     bool isOpen = static_cast<int>(i) < open;
-    Color col = isOpen ? parseColor(r.size() > 5 ? r[5].get<std::string>() : "") : Color{120, 120, 120, 255};
-    c.fillEllipse(cx, cy + 8, 86, 70, shade(col, 0.6));
-    c.fillEllipse(cx, cy, 86, 70, col);
-    outlinedText(c, r[4].get<std::string>(), cx - 80, cy - 30, 160, 40, 30, kWhite);
-    if (!isOpen) drawSymbol(c, "lock", cx, cy + 25, 22, kWhite);
+    std::string look = r.size() > 5 ? r[5].get<std::string>() : "";
+    drawIsland(c, look, x + 96, y + 92, 84, isOpen);
+    if (!isOpen) drawSymbol(c, "lock", x + 96, y + 96, 30, Color{255, 236, 179, 255});
+    // The sign along the square's bottom.
+    Color sign = isOpen ? Color{121, 85, 72, 255} : Color{97, 97, 97, 255};
+    c.fillRoundRect(x + 36, y + 152, 120, 36, 10, shade(sign, 0.7));
+    c.fillRoundRect(x + 36, y + 150, 120, 34, 10, sign);
+    outlinedText(c, r[4].get<std::string>(), x + 42, y + 152, 108, 30, 24, kWhite);
   }
+  c.fillRoundRect(130, dy + 16, 330, 80, 20, Color{0, 0, 0, 70});
+  outlinedText(c, descText(desc, "title"), 140, dy + 22, 310, 68, 52, kWhite);
 }
 
 void drawBorder(Canvas& c, const json& desc, int w, int h) {
@@ -121,7 +170,7 @@ void drawButton(Canvas& c, const json& desc, int w, int h) {
   if (!label.empty()) {
     double ly = symbol.empty() ? 0 : h * 0.6;
     double lh = symbol.empty() ? h - 4 : h * 0.35;
-    double size = label.size() <= 2 ? s * (caption.empty() ? 0.55 : 0.4) : s * 0.3;
+    double size = descNumber(desc, "labelPx", label.size() <= 2 ? s * (caption.empty() ? 0.55 : 0.4) : s * 0.3);
     outlinedText(c, label, w * 0.08, ly, w * 0.84, caption.empty() ? lh : lh * 0.75, size, kWhite);
   }
   if (!caption.empty()) outlinedText(c, caption, 0, h * 0.72, w, h * 0.26, h * 0.18, kWhite);
@@ -133,17 +182,33 @@ void drawPanel(Canvas& c, const json& desc, int w, int h) {
   double r = std::min(minSide(w, h) * 0.1, 30.0);
   c.fillRoundRect(0, 4, w, h - 4, r, shade(col, 0.5));
   c.fillVerticalGradient(0, 0, w, h - 6, r, shade(col, 1.2), shade(col, 0.9));
+  // "look": the world's scenery in a window of the panel; "island": its island.
+  if (std::string look = descText(desc, "look"); !look.empty()) {
+    double inset = r * 0.6;
+    c.save();
+    c.setClip(static_cast<int>(inset), static_cast<int>(inset), static_cast<int>(w - 2 * inset),
+              static_cast<int>(h - 6 - 2 * inset));
+    drawScenery(c, look, inset, inset, w - 2 * inset, h - 6 - 2 * inset);
+    c.resetClip();
+    c.restore();
+  }
+  if (std::string island = descText(desc, "island"); !island.empty())
+    drawIsland(c, island, w / 2.0, h * 0.38, std::min(w, h) * 0.22, true);
   c.strokeRoundRect(4, 4, w - 8, h - 14, r * 0.8, 4, withAlpha(kWhite, 180));
   // "titleSize": the title's height as a share of the page (pages whose
   // screens draw their own texts under the title want a smaller one).
   double titleH = std::clamp(h * descNumber(desc, "titleSize", 0.16), 24.0, 90.0);
-  outlinedText(c, descText(desc, "title"), w * 0.06, h * 0.05, w * 0.88, titleH, titleH * 0.8, kWhite);
-  regionBoxes(c, desc, 0);
+  double tx = w * 0.06, ty = h * 0.05, tw = w * 0.88, th = titleH;
+  if (auto box = desc.find("titleBox"); box != desc.end() && box->is_array() && box->size() == 4)
+    tx = (*box)[0].get<double>(), ty = (*box)[1].get<double>(), tw = (*box)[2].get<double>(), th = (*box)[3].get<double>();
+  outlinedText(c, descText(desc, "title"), tx, ty, tw, th, descNumber(desc, "titlePx", th * 0.8), kWhite);
+  figureSlots(c, desc);
+  paintedButtons(c, desc, 0);
   if (descFlag(desc, "star")) c.fillStar(w / 2.0, h * 0.6, h * 0.25, h * 0.11, 5, 0, Color{255, 207, 0, 255});
 }
 
 void drawText(Canvas& c, const json& desc, int w, int h) {
-  outlinedText(c, descText(desc, "label"), 2, 1, w - 4, h - 2, h * 0.8, descColor(desc, "color"));
+  outlinedText(c, descText(desc, "label"), 2, 1, w - 4, h - 2, descNumber(desc, "px", h * 0.8), descColor(desc, "color"));
 }
 
 void drawStar(Canvas& c, const json& desc, int w, int h) {
@@ -212,50 +277,14 @@ void drawTutorial(Canvas& c, const json& desc, int w, int h) {
     c.line(x + s * 0.3, y + s * 0.3, x + s * 0.7, y + s * 0.7, s * 0.12, kWhite);
     c.line(x + s * 0.7, y + s * 0.3, x + s * 0.3, y + s * 0.7, s * 0.12, kWhite);
   }
-  nameTag(c, desc, w, h);
 }
 
 void drawTileset(Canvas& c, const json& desc, int w, int h) {
-  Color base = descColor(desc, "color");
   auto tile = desc.find("tile");
-  int tw = tile != desc.end() ? (*tile)[0].get<int>() : 64, th = tile != desc.end() ? (*tile)[1].get<int>() : 64;
-  int cols = w / tw, rows = h / th;
-  Color soil{121, 85, 72, 255};
-  for (int r = 0; r < rows; ++r) {
-    for (int col = 0; col < cols; ++col) {
-      double x = col * tw, y = r * th;
-      int id = r * cols + col;
-      switch (r) {
-        case 0:  // ground with a top edge
-          c.fillRect(x, y, tw, th, soil);
-          c.fillRect(x, y, tw, th * (0.25 + 0.05 * (col % 3)), base);
-          break;
-        case 1:  // plain ground
-          c.fillRect(x, y, tw, th, shade(soil, 0.9 + 0.05 * (col % 3)));
-          c.fillEllipse(x + tw * (0.2 + 0.08 * (col % 7)), y + th * 0.6, 5, 4, shade(soil, 0.7));
-          break;
-        case 2:  // bricks
-          c.fillRect(x, y, tw, th, shade(base, 0.7));
-          for (int b = 0; b < 4; ++b) {
-            double off = (b % 2) * tw / 4.0;
-            c.fillRect(x + off - tw / 4.0, y + b * th / 4.0 + 1, tw / 2.0 - 2, th / 4.0 - 2, shade(base, 0.95));
-            c.fillRect(x + off + tw / 4.0 + 1, y + b * th / 4.0 + 1, tw / 2.0 - 2, th / 4.0 - 2, shade(base, 0.95));
-          }
-          break;
-        default:  // decorations on a transparent cell
-          if (col % 2 == 0) {
-            c.fillEllipse(x + tw / 2.0, y + th * 0.55, tw * 0.18, th * 0.18, shade(base, 1.4));
-            c.line(x + tw / 2.0, y + th * 0.7, x + tw / 2.0, y + th, 4, Color{56, 142, 60, 255});
-          } else {
-            c.fillPolygon({{x + 4, y + th}, {x + tw / 2.0, y + th * 0.3}, {x + tw - 4.0, y + th}}, Color{158, 158, 158, 255});
-          }
-      }
-      c.save();
-      c.translate(x, y);
-      c.text(std::to_string(id), 2, 2, 22, 14, 11, Color{255, 255, 255, 230});
-      c.restore();
-    }
-  }
+  int t = tile != desc.end() ? (*tile)[0].get<int>() : 64;
+  int cols = w / t, rows = h / t;
+  std::string look = descText(desc, "look");
+  for (int id = 0; id < cols * rows; ++id) drawWorldTile(c, look, id, (id % cols) * t, (id / cols) * t, t);
 }
 
 void drawBlock(Canvas& c, const json& desc, int w, int h) {

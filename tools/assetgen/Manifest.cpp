@@ -74,8 +74,26 @@ std::string substitute(const std::string& text, const Binding& binding) {
   return out;
 }
 
+// A text that is only "<set.field>" takes the field's own value, so a set can
+// hand an array (a rectangle, say) to the entries it expands.
+const json* wholeField(const std::string& text, const Binding& binding) {
+  if (text.size() < 3 || text.front() != '<' || text.back() != '>' || text.find('<', 1) != std::string::npos) return nullptr;
+  std::string inner = text.substr(1, text.size() - 2);
+  size_t dot = inner.find('.');
+  if (dot == std::string::npos) return nullptr;
+  for (const auto& [name, element] : binding) {
+    if (name != inner.substr(0, dot)) continue;
+    auto it = element->find(inner.substr(dot + 1));
+    if (it != element->end() && (it->is_array() || it->is_object())) return &*it;
+  }
+  return nullptr;
+}
+
 json substituteAll(const json& v, const Binding& binding) {
-  if (v.is_string()) return substitute(v.get<std::string>(), binding);
+  if (v.is_string()) {
+    if (const json* whole = wholeField(v.get<std::string>(), binding)) return *whole;
+    return substitute(v.get<std::string>(), binding);
+  }
   if (v.is_array()) {
     json out = json::array();
     for (const auto& e : v) out.push_back(substituteAll(e, binding));

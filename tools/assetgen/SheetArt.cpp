@@ -211,21 +211,51 @@ void cakeFrame(Canvas& c, const json& desc, int i, int n, int fw, int fh) {
   c.fillStar(fw / 2.0 + std::cos(a) * fw * 0.35, fh * 0.2 + std::sin(a) * 4, 4, 1.5, 4, 0, kWhite);
 }
 
+// A small animated touch above a world's island on the map ("area": the part
+// of the frame it keeps to, clear of the island's sign and lock).
 void worldFrame(Canvas& c, const json& desc, int i, int n, int fw, int fh) {
-  Color land = descColor(desc, "color");
-  double cx = fw / 2.0, cy = fh / 2.0;
-  c.fillEllipse(cx, cy + 10, fw * 0.42, fh * 0.3, shade(land, 0.6));
-  c.fillEllipse(cx, cy, fw * 0.42, fh * 0.3, land);
-  c.fillRect(cx - 20, cy - 40, 40, 30, Color{255, 236, 179, 255});
-  c.fillPolygon({{cx - 26, cy - 40}, {cx, cy - 62}, {cx + 26, cy - 40}}, Color{198, 40, 40, 255});
-  // A flag that waves and a cloud that drifts across.
-  double wave = (i % 2) ? 6 : -2;
-  c.line(cx + 40, cy - 10, cx + 40, cy - 60, 3, kInk);
-  c.fillPolygon({{cx + 40, cy - 60}, {cx + 70, cy - 52 + wave}, {cx + 40, cy - 44}}, Color{255, 207, 0, 255});
-  double cloudX = fw * (0.1 + 0.8 * i / n);
-  c.fillEllipse(cloudX, fh * 0.14, 22, 10, Color{255, 255, 255, 220});
-  c.fillEllipse(cloudX + 14, fh * 0.12, 16, 9, Color{255, 255, 255, 220});
-  outlinedText(c, descText(desc, "label"), cx - 30, cy + 5, 60, 40, 34, kWhite);
+  double ax = 0, ay = 0, aw = fw, ah = fh;
+  if (auto area = desc.find("area"); area != desc.end() && area->is_array() && area->size() == 4) {
+    ax = (*area)[0].get<double>(), ay = (*area)[1].get<double>(), aw = (*area)[2].get<double>(),
+    ah = (*area)[3].get<double>();
+  }
+  const std::string look = descText(desc, "look");
+  const double t = static_cast<double>(i) / n, a = 2 * M_PI * t;
+  const Color accent = descColor(desc, "color");
+  if (look == "licorice") {
+    // A licorice swirl drop bobbing and turning.
+    double cx = ax + aw / 2, cy = ay + ah / 2 + std::sin(a) * ah * 0.15, r = std::min(aw, ah) * 0.28;
+    c.fillEllipse(cx, cy, r, r, Color{43, 27, 46, 255});
+    for (int k = 0; k < 3; ++k) {
+      double ang = a + k * 2.1;
+      c.line(cx, cy, cx + std::cos(ang) * r * 0.9, cy + std::sin(ang) * r * 0.9, r * 0.22, accent);
+    }
+    c.fillEllipse(cx - r * 0.35, cy - r * 0.4, r * 0.2, r * 0.14, Color{255, 255, 255, 120});
+  } else if (look == "caverns") {
+    // Crystals catching the light in turn.
+    for (int k = 0; k < 3; ++k) {
+      double phase = std::fmod(t + k / 3.0, 1.0), s = std::sin(M_PI * phase);
+      double cx = ax + aw * (0.2 + 0.3 * k), cy = ay + ah * (0.3 + 0.2 * (k % 2));
+      c.fillStar(cx, cy, 6 + 12 * s, 2 + 3 * s, 4, 45 * k, withAlpha(accent, static_cast<uint8_t>(90 + 160 * s)));
+    }
+  } else if (look == "lab") {
+    // Bubbles rising from a flask and fading.
+    for (int k = 0; k < 4; ++k) {
+      double phase = std::fmod(t + k / 4.0, 1.0);
+      double cx = ax + aw / 2 + std::sin(phase * 6 + k) * aw * 0.2, cy = ay + ah * (1 - phase);
+      double r = 3 + 5 * phase;
+      c.strokeEllipse(cx, cy, r, r, 2, Color{255, 255, 255, static_cast<uint8_t>(220 * (1 - phase))});
+    }
+  } else {
+    // A butterfly crossing the sky above the fields.
+    double cx = ax + aw * (0.15 + 0.7 * t), cy = ay + ah * (0.5 + 0.3 * std::sin(a * 2));
+    double flap = 0.35 + 0.65 * std::fabs(std::cos(a * 3));
+    c.fillEllipse(cx - 7, cy - 4, 8, 9 * flap, accent);
+    c.fillEllipse(cx + 7, cy - 4, 8, 9 * flap, accent);
+    c.fillEllipse(cx - 5, cy + 5, 5, 6 * flap, shade(accent, 0.8));
+    c.fillEllipse(cx + 5, cy + 5, 5, 6 * flap, shade(accent, 0.8));
+    c.line(cx, cy - 8, cx, cy + 8, 3, kInk);
+  }
 }
 
 void auraFrame(Canvas& c, const json& desc, int i, int n, int fw, int fh) {

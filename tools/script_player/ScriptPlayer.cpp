@@ -331,8 +331,32 @@ int ScriptPlayer::run(const std::vector<ScriptLine>& lines) {
     out_ << "t=" << (engine_ ? engine_->runtime().now() : 0) << " missing " << name << "\n";
     missing_.push_back(name);
   });
+  // Pictures of the menus, buttons, level buttons and achievements are made
+  // at the one size their screens draw them; stretchable ones (the invisible
+  // spacer, the dimming overlay) and resizeables/ and sprites/ scale.
+  platform::setImageSizeHandler([this](const std::string& path, double dw, double dh, int pw, int ph) {
+    std::string name;
+    for (const char* folder : {"menus/", "buttons/", "levelbuttons/", "achievements/"})
+      if (path.rfind(folder, 0) == 0) name = path;
+    if (name.empty() || name == "buttons/spacer.png" || name == "buttons/screen_overlay.png") return;
+    std::ostringstream line;
+    line << "size " << name << " drawn " << dw << " x " << dh << ", picture " << pw << " x " << ph;
+    // Two pictures that two screens draw at two sizes: the sky back button
+    // (the options page's is a point taller than world 3's level select's)
+    // and the large next button (the pause menu's resume is smaller than the
+    // end screen's continue): the one has the level select's size, the other the end screen's.
+    for (const char* known : {"size menus/back_btn_sky.png drawn 111 x 111, picture 111 x 110",
+                              "size buttons/large_next_btn.png drawn 130 x 130, picture 210 x 210"})
+      if (line.str() == known) return;
+    if (std::find(misdrawn_.begin(), misdrawn_.end(), line.str()) != misdrawn_.end()) return;
+    out_ << "t=" << (engine_ ? engine_->runtime().now() : 0) << " " << line.str() << "\n";
+    misdrawn_.push_back(line.str());
+  });
   struct Reset {
-    ~Reset() { platform::setMissingAssetHandler(nullptr); }
+    ~Reset() {
+      platform::setMissingAssetHandler(nullptr);
+      platform::setImageSizeHandler(nullptr);
+    }
   } reset;
   for (auto& l : lines) {
     std::string failure;
@@ -340,6 +364,10 @@ int ScriptPlayer::run(const std::vector<ScriptLine>& lines) {
     if (ok && strict_ && !missing_.empty()) {
       ok = false;
       failure = "strict: missing asset " + missing_.front();
+    }
+    if (ok && strict_ && !misdrawn_.empty()) {
+      ok = false;
+      failure = "strict: " + misdrawn_.front();
     }
     if (!ok) {
       out_.flush();

@@ -3,7 +3,8 @@
 // virtual clock and prints a trace, one line per happening:
 //   t=<ms> goto NAME EFFECT | scene NAME | sound NAME | event NAME | save | error TYPE A B
 // "strict" makes any lookup of a missing asset fail the run (traced as
-// "missing NAME").
+// "missing NAME"), and so does a menu, button, level-button or achievement
+// picture drawn at a size other than its own (traced as "size NAME ...").
 // Exit codes: 0 all expectations held, 1 an expectation failed, 2 the script
 // could not be read or parsed.
 
@@ -57,6 +58,7 @@ class ScriptPlayer {
   int fingerId_ = 0;
   bool strict_ = false;
   std::vector<std::string> missing_;
+  std::vector<std::string> misdrawn_;  // pictures of fixed size drawn at another
 };
 
 }  // namespace glorp
