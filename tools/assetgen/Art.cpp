@@ -92,6 +92,16 @@ void drawPage(Canvas& c, const json& desc, int w, int h) {
   std::string sub = descText(desc, "subtitle");
   if (!sub.empty())
     outlinedText(c, sub, w * 0.1, dy + 640 * 0.45, w * 0.8, 160, descNumber(desc, "subtitlePx", 40), kWhite);
+  // "cast": the seven creatures standing along the ground.
+  if (descFlag(desc, "cast")) {
+    const unsigned colours[] = {0x7AC943, 0xFF7EB9, 0xE0782F, 0x3FA9F5, 0x8E9A5B, 0xF7D038, 0x31C6B5};
+    for (int i = 0; i < 7; ++i) {
+      Color body{static_cast<uint8_t>(colours[i] >> 16), static_cast<uint8_t>(colours[i] >> 8),
+                 static_cast<uint8_t>(colours[i]), 255};
+      drawCreature(c, 150 + i * 110, dy + 505 - (i % 2) * 12, 1.5, CreatureLook{body, body, "none"},
+                   CreaturePose{.lookX = i < 3 ? 0.6 : -0.6, .armLift = i % 2 ? 1.0 : 0.0});
+    }
+  }
   figureSlots(c, desc);
   paintedButtons(c, desc, dy);
   backArrow(c, desc);
@@ -421,10 +431,34 @@ void drawPlate(Canvas& c, const json& desc, int w, int h) {
     c.restore();
     return;
   }
-  c.fillRoundRect(0, S * 0.7, L, S * 0.3, 3, Color{96, 96, 96, 255});
-  double knobH = pressed ? S * 0.12 : S * 0.45;
-  c.fillRoundRect(L * 0.2, S * 0.7 - knobH, L * 0.6, knobH + 3, knobH * 0.5, shade(col, pressed ? 0.7 : 1.0));
-  if (!pressed) c.fillEllipse(L * 0.4, S * 0.7 - knobH * 0.7, L * 0.08, knobH * 0.18, Color{255, 255, 255, 120});
+  // Each set is its world's kind of switch on a base of its own.
+  const std::string set = descText(desc, "set");
+  const double knobH = pressed ? S * 0.12 : S * 0.45, kx = L * 0.2, kw = L * 0.6, ky = S * 0.7 - knobH;
+  Color base{96, 96, 96, 255};
+  if (set == "cave_button") base = Color{109, 76, 65, 255};
+  if (set == "nozzle_button") base = Color{84, 110, 122, 255};
+  c.fillRoundRect(0, S * 0.7, L, S * 0.3, 3, base);
+  if (set == "nozzle_button")
+    for (double x = 2; x < L; x += 10) c.line(x, S, x + 6, S * 0.7, 3, Color{255, 202, 40, 255});
+  Color knob = shade(col, pressed ? 0.7 : 1.0);
+  if (set == "lantern_button") {
+    if (!pressed) c.fillEllipse(L / 2, ky + knobH / 2, kw * 0.7, knobH * 1.1, Color{255, 241, 118, 90});
+    c.fillRoundRect(kx + kw * 0.15, ky, kw * 0.7, knobH + 3, knobH * 0.3, knob);
+    c.fillRect(kx + kw * 0.1, ky, kw * 0.8, std::max(2.0, S * 0.06), Color{78, 52, 46, 255});
+  } else if (set == "fan_button") {
+    c.fillRoundRect(kx, ky, kw, knobH + 3, 3, knob);
+    for (double x = kx + 4; x < kx + kw - 2; x += 6) c.line(x, ky + 2, x, S * 0.7, 2, shade(col, 0.6));
+  } else if (set == "cave_button") {
+    c.fillPolygon({{kx, S * 0.7}, {kx + kw * 0.1, ky + knobH * 0.3}, {kx + kw * 0.45, ky}, {kx + kw * 0.85, ky + knobH * 0.2},
+                   {kx + kw, S * 0.7}},
+                  knob);
+  } else {
+    c.fillRoundRect(kx, ky, kw, knobH + 3, knobH * 0.5, knob);
+    if (set == "snow_red_button" && !pressed)
+      c.fillRoundRect(kx + 2, ky - 1, kw - 4, std::max(3.0, knobH * 0.3), knobH * 0.2, Color{250, 253, 255, 255});
+  }
+  if (!pressed && set != "cave_button")
+    c.fillEllipse(L * 0.4, ky + knobH * 0.3, L * 0.08, knobH * 0.18, Color{255, 255, 255, 120});
   c.restore();
 }
 

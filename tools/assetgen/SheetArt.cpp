@@ -250,11 +250,11 @@ void worldFrame(Canvas& c, const json& desc, int i, int n, int fw, int fh) {
     // A butterfly crossing the sky above the fields.
     double cx = ax + aw * (0.15 + 0.7 * t), cy = ay + ah * (0.5 + 0.3 * std::sin(a * 2));
     double flap = 0.35 + 0.65 * std::fabs(std::cos(a * 3));
-    c.fillEllipse(cx - 7, cy - 4, 8, 9 * flap, accent);
-    c.fillEllipse(cx + 7, cy - 4, 8, 9 * flap, accent);
-    c.fillEllipse(cx - 5, cy + 5, 5, 6 * flap, shade(accent, 0.8));
-    c.fillEllipse(cx + 5, cy + 5, 5, 6 * flap, shade(accent, 0.8));
-    c.line(cx, cy - 8, cx, cy + 8, 3, kInk);
+    c.fillEllipse(cx - 12, cy - 6, 13 * flap, 14, accent);
+    c.fillEllipse(cx + 12, cy - 6, 13 * flap, 14, accent);
+    c.fillEllipse(cx - 9, cy + 8, 8 * flap, 9, shade(accent, 0.8));
+    c.fillEllipse(cx + 9, cy + 8, 8 * flap, 9, shade(accent, 0.8));
+    c.line(cx, cy - 12, cx, cy + 12, 4, kInk);
   }
 }
 
