@@ -12,8 +12,8 @@
 #include "app/Flags.h"
 #include "app/GameServices.h"
 #include "app/StartUp.h"
-#include "level/LevelBuild.h"
-#include "level/LevelScene.h"
+#include "level/build/LevelBuild.h"
+#include "level/record/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Zarn.h"
 

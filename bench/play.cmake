@@ -3,6 +3,4 @@
 glorp_bench(bench_play_frame
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/play_frame.cpp
   LIBS glorp_game glorp_script_core platform_render)
-if(TARGET glorp_assets)
-  add_dependencies(bench_play_frame glorp_assets)
-endif()
+add_dependencies(bench_play_frame glorp_assets)

@@ -24,7 +24,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Renderer.h"
 #include "platform/system/Paths.h"
-#include "tools/script_player/GameHooks.h"
+#include "game/GameHooks.h"
 #include "tools/script_player/ScriptPlayer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "app/Settings.h"
 #include "app/SoundBank.h"
 #include "app/WorldUnlocks.h"
-#include "level/FrameFile.h"
+#include "platform/display/FrameFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/system/Paths.h"
 #include "screens/StoreMenuCatalog.h"
@@ -127,14 +127,14 @@ bool StoreMenuScene::loadStoreSprite(const std::string& name) {
   auto xmlPath = system.resourcePath("sprites/" + name + ".xml");
   auto pngPath = system.resourcePath("sprites/" + name + ".png");
   std::optional<std::string> text = xmlPath ? platform::readFile(*xmlPath) : std::nullopt;
-  auto descriptions = text ? level::readFrameDescriptions(*text) : std::nullopt;
+  auto descriptions = text ? platform::readFrameDescriptions(*text) : std::nullopt;
   if (!pngPath || !descriptions || descriptions->empty()) {
     std::fprintf(stderr, "storemenu: preview \"%s\" not loaded\n", name.c_str());
     return false;
   }
   std::vector<platform::SheetFrame> frames;
   for (const auto& d : *descriptions) {
-    auto frame = level::sheetFrameFromDescription(d);
+    auto frame = platform::sheetFrameFromDescription(d);
     if (!frame) {
       std::fprintf(stderr, "storemenu: preview \"%s\" has a frame without a usable rectangle\n", name.c_str());
       return false;

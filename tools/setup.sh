@@ -30,10 +30,15 @@ glorp_install_missing() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
+# glorp_configure_and_build ROOT [CMAKE OPTION...]: configures build/ (the
+# options are given again to an existing one) and builds it.
 glorp_configure_and_build() {
   local root="$1"
+  shift
   if [ ! -f "$root/build/build.ninja" ]; then
-    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  elif [ $# -gt 0 ]; then
+    cmake -S "$root" -B "$root/build" "$@" >/dev/null
   fi
   cmake --build "$root/build" -j "$(nproc)"
 }

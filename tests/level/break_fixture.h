@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "app/Flags.h"
-#include "level/LevelBuild.h"
-#include "level/LevelErrorReporter.h"
-#include "level/LevelErrors.h"
-#include "level/LevelScene.h"
+#include "level/build/LevelBuild.h"
+#include "level/errors/LevelErrorReporter.h"
+#include "level/errors/LevelErrors.h"
+#include "level/record/LevelScene.h"
 #include "tests/app/game_fixture.h"
 #include "tilemap/Map.h"
 #include "tilemap/ObjectLayer.h"

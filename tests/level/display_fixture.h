@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "app/Flags.h"
-#include "level/LevelErrorScene.h"
-#include "level/LevelErrors.h"
-#include "level/LevelScene.h"
-#include "level/LevelSceneHost.h"
+#include "level/errors/LevelErrorScene.h"
+#include "level/errors/LevelErrors.h"
+#include "level/record/LevelScene.h"
+#include "level/play/LevelSceneHost.h"
 #include "tests/app/game_fixture.h"
 #include "tilemap/Map.h"
 

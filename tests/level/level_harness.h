@@ -10,8 +10,8 @@
 
 #include "app/Flags.h"
 #include "app/Settings.h"
-#include "level/LevelErrorScene.h"
-#include "level/LevelSceneHost.h"
+#include "level/errors/LevelErrorScene.h"
+#include "level/play/LevelSceneHost.h"
 #include "tests/app/game_fixture.h"
 
 namespace glorp::test {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/Flags.h"
-#include "level/LevelErrorScene.h"
-#include "level/LevelScene.h"
-#include "level/LevelSceneHost.h"
-#include "level/PlayCommon.h"
+#include "level/errors/LevelErrorScene.h"
+#include "level/record/LevelScene.h"
+#include "level/play/LevelSceneHost.h"
+#include "level/play/PlayCommon.h"
 #include "platform/engine/Engine.h"
 #include "screens/Screens.h"
 #include "tests/app/game_fixture.h"

@@ -1,9 +1,16 @@
 # A solution sets its level through the two flags, starts "level", uses only
 # the lines a player's run may hold, and expects the level won and saved.
+# LISTED holds the names tests/solutions/CMakeLists.txt plays, comma-separated:
+# a script left off that list would never be played.
 file(GLOB scripts ${DIR}/*.script)
+string(REPLACE "," ";" listed "${LISTED}")
 set(failed "")
 foreach(script ${scripts})
   get_filename_component(name ${script} NAME_WE)
+  list(FIND listed "${name}" at)
+  if(at EQUAL -1)
+    list(APPEND failed "${name}: not in the list of solutions in CMakeLists.txt")
+  endif()
   file(STRINGS ${script} lines)
   set(won FALSE)
   foreach(line IN LISTS lines)

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/script_player/GameHooks.h"
+#include "game/GameHooks.h"
 
 namespace glorp {
 

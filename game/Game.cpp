@@ -1,0 +1,66 @@
+// The game as the executable and the script player see it: start-up in two
+// halves, and access to settings and flags between them.
+
+#include "game/Game.h"
+
+#include <memory>
+
+#include "app/Flags.h"
+#include "app/Settings.h"
+#include "app/StartUp.h"
+#include "community/CommunityMenuScene.h"
+#include "community/rating/RateMenuScene.h"
+#include "level/errors/LevelErrorScene.h"
+#include "level/play/LevelSceneHost.h"
+#include "level/play/PlayProbe.h"
+#include "screens/Screens.h"
+
+namespace glorp {
+
+namespace {
+
+// Every scene of the game, by name.
+void registerGameScenes(platform::Engine& engine, GameServices& services) {
+  screens::registerScreens(engine, services);
+  level::registerLevelScene(engine, services);
+  level::registerLevelErrorScene(engine, services);
+  community::registerRateMenuScene(engine, services);
+  community::registerCommunityScenes(engine, services);
+}
+
+}  // namespace
+
+Game::Game(platform::Engine& engine)
+    : engine_(engine), services_(startUp(engine, {.registerScenes = registerGameScenes})) {}
+
+Game::~Game() { engine_.scenes().closeAll(); }
+
+void Game::begin(const std::string& scene) { beginGame(engine_, scene); }
+
+GameHooks gameHooks() {
+  // The game of one run, from setUpServices to shutDown.
+  auto running = std::make_shared<std::unique_ptr<Game>>();
+  GameHooks h;
+  h.setUpServices = [running](platform::Engine& e) { *running = std::make_unique<Game>(e); };
+  h.begin = [running](platform::Engine&, const std::string& scene) {
+    if (*running) (*running)->begin(scene);
+  };
+  h.putSetting = [](const std::string& key, const nlohmann::json& value) {
+    storeSettings(key, value);
+    saveSettings();
+  };
+  h.savedSetting = [running](const std::string& key) -> std::optional<nlohmann::json> {
+    if (!*running) return std::nullopt;
+    return (*running)->services().settings().savedValue(key);
+  };
+  h.setFlag = [](const std::string& key, const nlohmann::json& value) { setFlag(key, value); };
+  h.getFlag = [](const std::string& key) { return getFlag(key); };
+  h.levelPhase = [] { return level::currentPhase(); };
+  h.flickCreature = [](platform::Engine& e, double dx, double dy, int ms, int slot) {
+    return level::flickCreature(e, dx, dy, ms, slot);
+  };
+  h.shutDown = [running] { running->reset(); };
+  return h;
+}
+
+}  // namespace glorp

@@ -1,0 +1,36 @@
+#pragma once
+// The running game: the game-wide services, from start-up to shut-down, and
+// every scene registered with the engine. The executable makes one around
+// its window; the script player drives one through the hooks.
+
+#include <memory>
+#include <string>
+
+#include "app/GameServices.h"
+#include "game/GameHooks.h"
+#include "platform/engine/Engine.h"
+
+namespace glorp {
+
+class Game {
+ public:
+  // Start-up up to the first scene: the services made current and every
+  // scene registered. The engine must outlive the game.
+  explicit Game(platform::Engine& engine);
+  // The scenes close first, while the services they use still exist.
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // The end of start-up: to "title", or straight to the scene given.
+  void begin(const std::string& scene);
+
+  GameServices& services() { return *services_; }
+  platform::Engine& engine() { return engine_; }
+
+ private:
+  platform::Engine& engine_;
+  std::unique_ptr<GameServices> services_;
+};
+
+}  // namespace glorp

@@ -1,0 +1,41 @@
+#pragma once
+// What the script player needs of the game: set-up, start, and access to the
+// settings box and the flags. The game fills this in (game/Game.cpp).
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Engine.h"
+
+namespace glorp {
+
+struct GameHooks {
+  // Sets up the game-wide services (settings box, flags, sounds...) on the
+  // engine, stopping short of the first scene.
+  std::function<void(platform::Engine&)> setUpServices;
+  // Ends start-up: to the first scene ("title"), or straight to the scene
+  // given.
+  std::function<void(platform::Engine&, const std::string& scene)> begin;
+  // Puts a value into the settings box (and saves it).
+  std::function<void(const std::string& key, const nlohmann::json& value)> putSetting;
+  // Reads a key from the box as saved on disk (nothing when absent).
+  std::function<std::optional<nlohmann::json>(const std::string& key)> savedSetting;
+  std::function<void(const std::string& key, const nlohmann::json& value)> setFlag;
+  std::function<nlohmann::json(const std::string& key)> getFlag;
+  // The level scene's phase, when a level is running.
+  std::function<std::optional<double>()> levelPhase;
+  // A flick of the creature waiting in a slot (0 the first still to toss) at
+  // its start point (see the player's help). Answers an error text, or
+  // nothing on success.
+  std::function<std::optional<std::string>(platform::Engine&, double dx, double dy, int ms, int slot)> flickCreature;
+  // Ends the game's services before the engine goes.
+  std::function<void()> shutDown;
+};
+
+// The game's hooks (defined by the game library).
+GameHooks gameHooks();
+
+}  // namespace glorp

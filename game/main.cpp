@@ -1,0 +1,16 @@
+// glorp-zida: the game in a window.
+
+#include "game/Game.h"
+#include "platform/engine/Engine.h"
+
+int main(int, char** argv) {
+  platform::EngineOptions opts;
+  opts.headless = false;
+  opts.resourceRoot = platform::System::defaultResourceRoot(argv[0]);
+  opts.documentsDir = platform::System::defaultDocumentsDir();
+  platform::Engine engine(opts);
+  engine.system().info().deviceId = platform::System::loadDeviceId(opts.documentsDir);
+  glorp::Game game(engine);
+  game.begin("");
+  return engine.runWindowed();
+}

@@ -1,0 +1,117 @@
+// The play handlers the build registers (play's onCollision, onPreCollision,
+// onPostCollision, onScreenTouch, gameLoop and onSystem, in that order),
+// stopping play, and the level's nine once-only exits.
+
+#include <cstdio>
+
+#include "app/GameServices.h"
+#include "app/Flags.h"
+#include "app/SoundBank.h"
+#include "level/build/LevelBuild.h"
+#include "level/record/LevelCore.h"
+#include "level/play/PlayLifecycle.h"
+#include "level/play/PlayLoop.h"
+#include "level/play/PlaySteps.h"
+#include "level/play/PlayTouch.h"
+#include "platform/engine/Engine.h"
+#include "tilemap/Map.h"
+
+namespace glorp::level {
+
+namespace {
+
+// The record's services while they still run (a level torn down at the end
+// of the program may outlive them).
+GameServices* liveServices(const LevelScene& scene) {
+  return scene.services && scene.services == GameServices::current() ? scene.services : nullptr;
+}
+
+// A once-only exit: the first of a visit stops the music and all audio and
+// cross-fades to its scene; later ones do nothing.
+void leaveFor(LevelScene& scene, const char* sceneName) {
+  if (scene.isExiting) return;
+  scene.isExiting = true;
+  if (GameServices* services = liveServices(scene)) {
+    services->sounds().switchMusic(std::nullopt);
+    services->audio().stopAll();
+  }
+  if (scene.engine) scene.engine->scenes().gotoScene(sceneName, "crossFade");
+}
+
+}  // namespace
+
+void registerPlayHandlers(LevelScene& scene) {
+  LevelScene* s = &scene;
+  platform::PhysicsWorld& physics = *scene.physics;
+  physics.setCollisionHandler([s](const platform::ContactEvent& e) { onCollision(*s, e); });
+  physics.setPreCollisionHandler([s](const platform::ContactEvent& e) { onPreCollision(*s, e); });
+  physics.setPostCollisionHandler([s](const platform::ContactEvent& e) { onPostCollision(*s, e); });
+  scene.contactHandlersSet = true;
+  scene.touchListener =
+      scene.engine->input().addRuntimeListener([s](const platform::TouchEvent& e) { return onScreenTouch(*s, e); });
+  scene.frameListener = scene.engine->runtime().addFrameListener([s] { gameLoop(*s); }, scene.owner);
+  scene.systemListener = scene.engine->system().addAppListener([s](platform::AppEvent e) { onSystem(*s, e); });
+}
+
+void stopPhysicsEngine(LevelScene& scene) {
+  scene.gamePhase = -1;
+  if (scene.physics) {
+    scene.physics->pause();
+    if (scene.contactHandlersSet) scene.physics->clearContactHandlers();
+  }
+  scene.contactHandlersSet = false;
+  if (GameServices* services = liveServices(scene))
+    for (auto& [name, sustainer] : scene.soundSustainers)
+      if (sustainer.sound.valid()) services->audio().stop(sustainer.sound);
+}
+
+void onExit(LevelScene& scene) {
+  if (scene.engine) {
+    if (scene.touchListener) scene.engine->input().removeRuntimeListener(scene.touchListener);
+    if (scene.frameListener) scene.engine->runtime().removeFrameListener(scene.frameListener);
+    if (scene.systemListener) scene.engine->system().removeAppListener(scene.systemListener);
+  }
+  scene.touchListener = 0;
+  scene.frameListener = 0;
+  scene.systemListener = 0;
+  scene.gamePhase = -1;
+}
+
+void tearDownLevel(LevelScene& s) {
+  // Nothing of play may run into a level being taken apart.
+  stopPhysicsEngine(s);
+  onExit(s);
+  if (auto* sky = s.sky.get()) sky->removeSelf();
+  for (GameObjectId id : s.gameObjects) {
+    GameObject* o = s.object(id);
+    if (!o) continue;
+    o->wasRemoved = true;
+    if (auto* d = o->display.get()) d->removeSelf();
+  }
+  s.gameObjects.clear();
+  for (GameZoneId id : s.gameZones) safeRemove(s, id);
+  s.gameZones.clear();
+  if (s.zoneGroup) s.zoneGroup->removeSelf();
+  for (auto& [key, sheet] : s.objectSpriteSheets)
+    if (sheet) sheet->dispose();
+  s.objectSpriteSheets.clear();
+  s.objectSpriteSets.clear();
+  s.objectSpriteFrameCounts.clear();
+  if (s.map) s.map->destroy();
+  s.map.reset();
+  s.objectLayer = nullptr;
+  s.backgroundLayer = nullptr;
+  setLevelLoaded(false);
+}
+
+void goToLevelError(LevelScene& scene) { leaveFor(scene, "levelError"); }
+void goToRateMenu(LevelScene& scene) { leaveFor(scene, "ratemenu"); }
+void goToCommunityMenu(LevelScene& scene) { leaveFor(scene, "communitymenu"); }
+void goToLevelMenu(LevelScene& scene) { leaveFor(scene, "levelmenu"); }
+void goToWorldMenu(LevelScene& scene) { leaveFor(scene, "worldmenu"); }
+void goToStoreMenu(LevelScene& scene) { leaveFor(scene, "storemenu"); }
+void goToMainMenu(LevelScene& scene) { leaveFor(scene, "mainmenu"); }
+void goToInterLevel(LevelScene& scene) { leaveFor(scene, "interLevel"); }
+void goToStoryCard(LevelScene& scene) { leaveFor(scene, "storyCard"); }
+
+}  // namespace glorp::level

@@ -1,0 +1,145 @@
+#include "level/play/LevelSceneHost.h"
+
+#include <cstdio>
+
+#include "app/Flags.h"
+#include "app/GameServices.h"
+#include "app/ui/Button.h"
+#include "level/build/BuildSteps.h"
+#include "level/build/LevelBuild.h"
+#include "level/record/LevelCore.h"
+#include "tilemap/Map.h"
+#include "tilemap/Zarn.h"
+
+namespace glorp::level {
+
+namespace {
+
+// The level scene that is loaded now (at most one exists at a time).
+LevelSceneHost*& loadedHost() {
+  static LevelSceneHost* host = nullptr;
+  return host;
+}
+
+}  // namespace
+
+LevelSceneHost::LevelSceneHost(platform::Engine& engine, GameServices& services, tilemap::Zarn& zarn)
+    : engine_(engine), services_(services), zarn_(zarn) {}
+
+LevelSceneHost::~LevelSceneHost() {
+  tearDown();
+  if (loadedHost() == this) loadedHost() = nullptr;
+}
+
+void LevelSceneHost::willEnter() {
+  tearDown();
+  scene_ = std::make_unique<LevelScene>();
+  LevelScene& s = *scene_;
+  LevelScene* sp = scene_.get();
+  s.engine = &engine_;
+  s.services = &services_;
+  s.zarn = &zarn_;
+  s.physics = &engine_.physics();
+  s.owner = owner();
+  s.errors = LevelErrorReporter({
+      .flags = &services_.flags(),
+      .stopLevel =
+          [sp] {
+            sp->gamePhase = -1;
+            stopPhysicsEngine(*sp);
+            onExit(*sp);
+          },
+      .goToLevelError = [sp] { goToLevelError(*sp); },
+      .runtime = &engine_.runtime(),
+      .owner = owner(),
+      .trace = [this](const std::string& line) { engine_.trace(line); },
+  });
+  s.sceneView = viewShared();
+  auto game = platform::Group::create();
+  game->name = "gameGroup";
+  view().insert(game);
+  s.gameGroup = game;
+  loadedHost() = this;
+  loaded_ = true;  // the build marks the level loaded first thing
+  buildLevel(s);
+}
+
+void LevelSceneHost::enter() {
+  if (!scene_) return;
+  LevelScene* sp = scene_.get();
+  if (sp->options.loadCameraAnimation) {
+    sp->options.loadCameraAnimation = false;
+    showNextCamera(*sp);
+  }
+  engine_.scenes().removeAll();
+  engine_.runtime().addTimer(
+      1,
+      [this, sp] {
+        engine_.system().collectGarbage();
+        sp->options.startupComplete = true;
+      },
+      1, owner());
+}
+
+void LevelSceneHost::exit() {
+  if (!scene_) return;
+  LevelScene& s = *scene_;
+  auto drop = [](auto& ref) {
+    if (auto* o = ref.get()) o->removeSelf();
+    ref.reset();
+  };
+  for (auto& entry : s.powerupString) drop(entry);
+  drop(s.achievementBlock);
+  drop(s.achievementIcon);
+  drop(s.achievementText);
+  drop(s.pauseButton);
+  drop(s.helpButton);
+  drop(s.replayButton);
+  drop(s.startButton);
+  if (platform::find(s.endScreenScores, "button_alpha"))
+    for (auto& [name, button] : s.endScreenButtons) drop(button);
+}
+
+void LevelSceneHost::didExit() { tearDown(); }
+
+void LevelSceneHost::destroy() {
+  tearDown();
+  scene_.reset();
+  if (loadedHost() == this) loadedHost() = nullptr;
+}
+
+void LevelSceneHost::tearDown() {
+  if (!scene_ || !loaded_) return;
+  loaded_ = false;
+  tearDownLevel(*scene_);
+}
+
+void registerLevelScene(platform::Engine& engine, GameServices& services) {
+  auto zarn = std::make_shared<tilemap::Zarn>(tilemap::ZarnSetup{.system = &engine.system(),
+                                                                 .random = &engine.random(),
+                                                                 .runtime = &engine.runtime(),
+                                                                 .stage = &engine.stage(),
+                                                                 .physics = &engine.physics()});
+  engine.scenes().registerScene(kLevelSceneName, [&engine, &services, zarn] {
+    // Each scene holds the loader too, so it outlives every map it loaded.
+    struct Host : LevelSceneHost {
+      Host(platform::Engine& e, GameServices& s, std::shared_ptr<tilemap::Zarn> z)
+          : LevelSceneHost(e, s, *z), zarn(std::move(z)) {}
+      std::shared_ptr<tilemap::Zarn> zarn;
+    };
+    return std::make_unique<Host>(engine, services, zarn);
+  });
+}
+
+std::optional<double> currentPhase() {
+  LevelScene* s = currentLevelScene();
+  if (!s) return std::nullopt;
+  return s->gamePhase;
+}
+
+LevelScene* currentLevelScene() {
+  LevelSceneHost* host = loadedHost();
+  return host && host->isLoaded() ? host->record() : nullptr;
+}
+
+}  // namespace glorp::level

@@ -1,0 +1,183 @@
+#include "level/play/PlayAbilities.h"
+
+#include <string>
+
+#include "app/Settings.h"
+#include "level/build/BuildSteps.h"
+#include "level/record/LevelCore.h"
+#include "level/record/LevelScene.h"
+#include "level/play/PlayCommon.h"
+#include "level/play/PlayLoop.h"
+#include "level/play/PlaySteps.h"
+#include "level/play/PlayTossEnd.h"
+#include "level/play/Powerups.h"
+#include "level/rules/Abilities.h"
+#include "level/rules/Phases.h"
+#include "platform/engine/Engine.h"
+#include "tilemap/Map.h"
+#include "tilemap/MapView.h"
+
+namespace glorp::level {
+
+namespace {
+
+using platform::Value;
+
+// The per-toss achievements with their counters (worlds 1 to 5).
+struct TossCounter {
+  const char* id;
+  const char* counter;
+};
+constexpr TossCounter kTossCounters[] = {
+    {"pop_balloons", "popCount"},         {"break_cages", "spawnCakeCount"}, {"detonate_explosives", "burstCount"},
+    {"break", "breakCount"},              {"enemy_one_toss", "enemyOneTossCount"},
+};
+// The marks that a community level sets at every launch, so nothing of play
+// is earned there.
+constexpr const char* kCommunityMarks[] = {
+    "pop_balloons",  "break_cages",   "detonate_explosives", "break",    "cake_one_toss",   "cake_5_one_toss",
+    "enemy_one_toss", "cords_over_time", "no_touch",          "float",    "team_up_coins",
+};
+
+bool earned(const std::string& id) { return retrieveSettings("achievement_" + id) == Value(true); }
+
+void startTossCounters(LevelScene& level) {
+  Value& c = level.achievementCounters;
+  if (!c.is_object()) c = Value::object();
+  if (level.worldNum == 0) {
+    for (const char* id : kCommunityMarks) c[std::string("have_") + id] = true;
+    return;
+  }
+  for (const char* id : kCommunityMarks) c[std::string("have_") + id] = earned(id);
+  for (const TossCounter& t : kTossCounters)
+    if (!earned(t.id)) c[t.counter] = 0;
+  if (!earned("cake_one_toss") || !earned("cake_5_one_toss")) c["cakeOneTossCount"] = 0;
+
+  if (const Value* cords = platform::find(c, "cordTotalCount"); !cords || cords->is_null()) {
+    if (!earned("cords_over_time"))
+      c["cordTotalCount"] = platform::asNumber(retrieveSettings("achievement_count_cords_over_time")).value_or(0);
+  } else {
+    storeSettings("achievement_count_cords_over_time", *cords);
+    saveSettings();
+  }
+  if (!earned("team_up_coins")) {
+    std::optional<int> team;
+    if (auto n = platform::asNumber(platform::find(c, "teamUpCoinCount") ? *platform::find(c, "teamUpCoinCount")
+                                                                          : Value()))
+      team = static_cast<int>(*n);
+    c["teamUpCoinCount"] = rules::teamUpCoinCountAtLaunch(team, level.coinCount);
+  }
+  if (!earned("no_touch")) {
+    level.play.noTouchSpan = rules::startFlightSpan(static_cast<double>(play::now(level)), 0);
+  }
+  if (!earned("float")) level.play.floatSpan.reset();
+
+  const Value outfit = retrieveSettings("sprite_" + level.glorpName);
+  if (auto id = platform::asText(outfit); id && !id->empty() && *id != level.glorpName && !earned("use_accessory"))
+    showAchievement(level, "use_accessory");
+}
+
+void removeAuras(LevelScene& level) {
+  for (auto& aura : level.playerAuras)
+    if (auto* a = aura.get()) a->removeSelf();
+  level.playerAuras.clear();
+  level.play.auraFramesLeft.clear();
+}
+
+// The ring that marks a boost tap, fading on top of the object layer.
+void boostRing(LevelScene& level, bool filled) {
+  platform::Group* layer = level.objectGroup();
+  if (!layer) return;
+  auto ring = platform::CircleShape::create(17);
+  platform::Color colour = platform::Color::rgb255(level.textColorR, level.textColorG, level.textColorB);
+  ring->style.hasFill = filled;
+  ring->style.fill = colour;
+  ring->style.stroke = colour;
+  ring->style.strokeWidth = 3;
+  rules::Vec2 at = play::creaturePosition(level);
+  ring->setPosition(at.x, at.y);
+  layer->insert(ring);
+  level.fadingObjects.push_back(ring);
+  level.fadingRates.push_back(0.03);
+}
+
+}  // namespace
+
+void givePowerupBack(LevelScene& level, std::string_view powerup) {
+  const std::string name(powerup);
+  int count = ++level.powerupsRemaining[name];
+  auto start = level.powerupsStarting.find(name);
+  if (rules::refundWritesSetting(count, start == level.powerupsStarting.end() ? 0 : start->second)) {
+    storeSettings("inventory_" + name, Value(count));
+    saveSettings();
+  }
+  play::setArmed(level, name, false);
+  // The bar shows the count given back.
+  for (rules::Powerup p : rules::powerupOrder)
+    if (rules::powerupName(p) == powerup) showPowerupCount(level, p);
+}
+
+void onStartTouch(LevelScene& level, const ui::ButtonEvent& event) {
+  if (event.phase != "release") return;
+  if (level.gamePhase == rules::phase::aiming) {
+    if (auto* world = level.visual.get()) world->setPosition(0, 0);
+    if (auto* sky = level.sky.get()) {
+      rules::Vec2 origin = play::screenOrigin(level);
+      sky->setReferencePoint(platform::RefPoint::TopLeft);
+      sky->setPosition(origin.x, origin.y);
+      sky->width = level.screenWidth - 2 * origin.x;
+      sky->height = level.screenHeight - 2 * origin.y;
+      if (sky->parent()) sky->parent()->toBack(sky);
+    }
+    rules::Vec2 p = play::firstStartPoint(level);
+    platform::Point c = getClampedSlideToPosition(level, p.x, p.y);
+    if (level.map) level.map->view().setPosition(c.x, c.y);
+    play::setAlpha(level.startButton, 0);
+  } else if (level.gamePhase == rules::phase::flying || level.gamePhase == rules::phase::settling) {
+    level.engine->runtime().addTimer(1, [&level] { collideAllMagnetizedObjects(level); }, 1, level.owner);
+    showEndScreen(level);
+  }
+}
+
+void checkAchievementsPowerupsOnFlightStart(LevelScene& level) {
+  startTossCounters(level);
+
+  // The tossed creature leaves the list, unless redo keeps it.
+  if (play::armed(level, "redo")) {
+    play::setArmed(level, "redo", false);
+  } else if (level.glorpIndex >= 0 && static_cast<size_t>(level.glorpIndex) < level.glorpList.size()) {
+    level.glorpList.erase(level.glorpList.begin() + level.glorpIndex);
+  }
+
+  // A powerup armed on a creature that already has its ability comes back.
+  if (auto refund = rules::refundedPowerup(level.glorpName, play::armed(level, "smash"), play::armed(level, "slice"),
+                                           play::armed(level, "bomb"))) {
+    givePowerupBack(level, rules::powerupName(*refund));
+    removeAuras(level);
+  }
+
+  level.glorpProperties = rules::boostedForLaunch(level.glorpProperties, level.glorpName, play::armed(level, "smash"));
+
+  if (!play::mapFlag(level, "hideUpDownButtons")) {
+    play::setAlpha(level.tapUpButton, 1);
+    play::setAlpha(level.tapDownButton, 1);
+  }
+  hidePowerups(level);
+}
+
+void doBoostTap(LevelScene& level, const platform::TouchEvent& event) {
+  rules::BoostTap kind = rules::boostTapKind({event.x, event.y}, play::mapFlag(level, "hideUpDownButtons"));
+  if (kind == rules::BoostTap::None) return;
+  const platform::TimeMs now = play::now(level);
+  if (!rules::boostTapAllowed(level.playerSprite, static_cast<double>(now), static_cast<double>(level.lastTapTime)))
+    return;
+  level.lastTapTime = now;
+  platform::Body body = play::creatureBody(level);
+  const bool up = kind == rules::BoostTap::Up;
+  double impulse = up ? level.glorpProperties.tapUpBoostAmount : level.glorpProperties.tapDownBoostAmount;
+  body.applyLinearImpulseToCenter({0, impulse});
+  play::playEffect(level, up ? "tapsound_up" : "tapsound_down");
+  boostRing(level, !up);
+}
+
+}  // namespace glorp::level

@@ -1,0 +1,434 @@
+// The per-frame effects that move and fade things: balloon lift, delayed
+// animation starts, fades and pop images, fuse sparks, overlay sprites, the
+// magnet pull and force zones, fire bursts; and the shared helpers of
+// PlayEffects.h (sound sustainers, cords, achievement counters, caged cakes).
+
+#include "level/play/PlayEffects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/GameServices.h"
+#include "app/Settings.h"
+#include "app/SoundBank.h"
+#include "level/build/BuildSteps.h"
+#include "level/record/LevelCore.h"
+#include "level/play/PlaySteps.h"
+#include "level/rules/Contacts.h"
+#include "level/rules/Effects.h"
+#include "level/rules/Phases.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace glorp::level {
+
+namespace {
+
+using platform::DisplayObject;
+using platform::Ref;
+
+rules::Vec2 posOf(const DisplayObject& d) { return {d.x(), d.y()}; }
+
+// Marks the record a display object stands for (when any) and takes the
+// object out of the tree.
+void removeDisplay(LevelScene& level, DisplayObject* d) {
+  if (!d) return;
+  if (GameObject* g = level.objectFor(d)) g->wasRemoved = true;
+  d->removeSelf();
+}
+
+// Ends a fade or pop image: spawns its cake when it carries one, then removes it.
+void finishImage(LevelScene& level, DisplayObject& d) {
+  GameObject* g = level.objectFor(&d);
+  if (g && g->spawnCake) {
+    if (auto depth = depthOf(level, &d)) spawnCake(level, d.x(), d.y(), *depth);
+  }
+  removeDisplay(level, &d);
+}
+
+}  // namespace
+
+// --- Helpers.
+
+platform::DisplayObject* creatureDisplay(const LevelScene& level) {
+  GameObject* p = level.objects.live(level.player);
+  return p ? p->display.get() : nullptr;
+}
+
+void playLevelSound(LevelScene& level, const std::string& name) {
+  if (!level.options.isSoundOn) return;
+  glorp::loadSound(name);
+  glorp::playSound(glorp::getSound(name));
+  (void)level;
+}
+
+std::optional<int> depthOf(const LevelScene& level, const platform::DisplayObject* object) {
+  platform::Group* group = level.objectGroup();
+  if (!group || !object) return std::nullopt;
+  int i = group->indexOf(object);
+  if (i < 0) return std::nullopt;
+  return i;
+}
+
+platform::Point ownSize(const platform::DisplayObject& object) {
+  switch (object.kind()) {
+    case platform::ObjectKind::Image: {
+      auto& i = static_cast<const platform::ImageObject&>(object);
+      return {i.width, i.height};
+    }
+    case platform::ObjectKind::Sprite: {
+      platform::Bounds b = object.localBounds();
+      return {b.width(), b.height()};
+    }
+    case platform::ObjectKind::Rect: {
+      auto& r = static_cast<const platform::RectShape&>(object);
+      return {r.width, r.height};
+    }
+    case platform::ObjectKind::Circle: {
+      auto& c = static_cast<const platform::CircleShape&>(object);
+      return {2 * c.radius, 2 * c.radius};
+    }
+    default: {
+      platform::Bounds b = object.localBounds();
+      return {b.width(), b.height()};
+    }
+  }
+}
+
+void addFade(LevelScene& level, const Ref<DisplayObject>& object, double rate) {
+  if (!object) return;
+  level.fadingObjects.push_back(object);
+  level.fadingRates.push_back(rate);
+}
+
+// --- Sound sustainers.
+
+void addSoundSustainer(LevelScene& level, const std::string& name) {
+  auto it = level.soundSustainers.find(name);
+  if (it != level.soundSustainers.end()) {
+    ++it->second.count;
+    return;
+  }
+  if (!level.options.isSoundOn) return;
+  glorp::loadSound(name);
+  auto sound = glorp::getSound(name);
+  GameServices* services = GameServices::current();
+  if (!sound || !services) return;
+  SoundSustainer s;
+  s.sound = services->audio().play(*sound, {.loops = -1});
+  s.count = 1;
+  level.soundSustainers[name] = s;
+}
+
+void removeSoundSustainerByName(LevelScene& level, const std::string& name) {
+  auto it = level.soundSustainers.find(name);
+  if (it == level.soundSustainers.end()) return;
+  if (--it->second.count > 0) return;
+  // The loop stops with its last holder even when sound was switched off
+  // since it started.
+  if (GameServices* services = GameServices::current()) services->audio().stop(it->second.sound);
+  level.soundSustainers.erase(it);
+}
+
+void removeSoundSustainer(LevelScene& level, GameObject& object) {
+  if (!object.untilHitSound) return;
+  std::string name = *object.untilHitSound;
+  object.untilHitSound.reset();
+  removeSoundSustainerByName(level, name);
+}
+
+void removeSoundSustainer(LevelScene& level, GameObjectId object) {
+  if (GameObject* g = level.object(object)) removeSoundSustainer(level, *g);
+}
+
+void stopAllSoundSustainers(LevelScene& level) {
+  if (GameServices* services = GameServices::current()) {
+    for (auto& [name, s] : level.soundSustainers) services->audio().stop(s.sound);
+  }
+  level.soundSustainers.clear();
+}
+
+// --- Cords and counters.
+
+void countTowardAchievement(LevelScene& level, const std::string& counter, const std::string& id, int threshold) {
+  const platform::Value* c = platform::find(level.achievementCounters, counter);
+  auto n = c ? platform::asNumber(*c) : std::nullopt;
+  if (!n) return;
+  double next = *n + 1;
+  if (next >= threshold) {
+    showAchievement(level, id);
+    level.achievementCounters["have_" + id] = true;
+    level.achievementCounters.erase(counter);
+    return;
+  }
+  level.achievementCounters[counter] = next;
+}
+
+void countCord(LevelScene& level) {
+  const platform::Value* c = platform::find(level.achievementCounters, "cordTotalCount");
+  if (!c) return;
+  auto n = platform::asNumber(*c);
+  if (!n) return;
+  double next = *n + 1;
+  if (next >= 20) {
+    showAchievement(level, "cords_over_time");
+    removeSettings("achievement_count_cords_over_time");
+    saveSettings();
+    level.achievementCounters["have_cords_over_time"] = true;
+    level.achievementCounters.erase("cordTotalCount");
+    return;
+  }
+  level.achievementCounters["cordTotalCount"] = next;
+}
+
+void removeCordsAndJoints(LevelScene& level, GameObject& object) {
+  for (const platform::Joint& j : object.joints) {
+    if (j.valid()) j.remove();
+  }
+  object.joints.clear();
+  std::vector<GameObjectId> cords;
+  cords.swap(object.cords);
+  for (GameObjectId id : cords) {
+    GameObject* cord = level.objects.live(id);
+    if (!cord) continue;
+    removeSoundSustainer(level, *cord);
+    for (platform::Joint* j : {&cord->nearJoint, &cord->farJoint, &cord->distanceJoint}) {
+      if (j->valid()) j->remove();
+      *j = {};
+    }
+    cord->jointObject = {};
+    cord->jointOtherEnd = {};
+    safeRemove(level, id);
+    countCord(level);
+  }
+}
+
+void removeCordsAndJoints(LevelScene& level, GameObjectId object) {
+  if (GameObject* g = level.object(object)) removeCordsAndJoints(level, *g);
+}
+
+// --- Caged cakes.
+
+void spawnCake(LevelScene& level, double x, double y, int depth) {
+  countTowardAchievement(level, "spawnCakeCount", "break_cages", 3);
+  auto cake = initializeObject(level, "cake", x, y, true, depth);
+  if (!cake) return;
+  GameObjectId cakeId = level.makeGameObject(cake);
+  GameObject* rec = level.object(cakeId);
+  rec->score = rules::cakePoints;
+  if (level.physics) rec->body = level.physics->bodyOf(*cake);
+  // Inserted at the same depth, the ghost stands just behind the cake.
+  auto ghost = initializeObject(level, "cake", x, y, false, depth);
+  GameObjectId ghostId{};
+  if (ghost) {
+    ghost->setAlpha(0);
+    ghostId = level.makeGameObject(ghost);
+    level.object(cakeId)->ghostObject = ghostId;
+  }
+  GameObjectId colliderId = initializeObjectCollider(level, cakeId, level.magnetRadius);
+  level.gameObjects.push_back(cakeId);
+  if (ghostId) level.gameObjects.push_back(ghostId);
+  if (colliderId) level.gameObjects.push_back(colliderId);
+}
+
+// --- Steps of updateLists.
+
+void updateBalloonLift(LevelScene& level) {
+  if (!rules::liftsBalloons(level.gamePhase)) return;
+  for (size_t i = level.floatingObjects.size(); i-- > 0;) {
+    GameObject* g = level.objects.live(level.floatingObjects[i]);
+    if (!g || !g->display) {
+      level.floatingObjects.erase(level.floatingObjects.begin() + static_cast<long>(i));
+      if (i < level.floatingForces.size()) level.floatingForces.erase(level.floatingForces.begin() + static_cast<long>(i));
+      continue;
+    }
+    double force = i < level.floatingForces.size() ? level.floatingForces[i] : 0;
+    g->body.applyLinearImpulseToCenter({0, force});
+  }
+}
+
+void updateDelayedPlays(LevelScene& level) {
+  platform::TimeMs now = level.engine ? level.engine->runtime().now() : 0;
+  size_t out = 0;
+  for (size_t i = 0; i < level.delayedPlays.size(); ++i) {
+    auto& sprite = level.delayedPlays[i];
+    int count = i < level.delayedPlayTimes.size() ? level.delayedPlayTimes[i] : 0;
+    if (!sprite) continue;
+    if (count > 0) {
+      level.delayedPlays[out] = sprite;
+      level.delayedPlayTimes.resize(std::max(level.delayedPlayTimes.size(), out + 1));
+      level.delayedPlayTimes[out] = count - 1;
+      ++out;
+      continue;
+    }
+    sprite->play(now);
+  }
+  level.delayedPlays.resize(out);
+  level.delayedPlayTimes.resize(out);
+}
+
+void updateFades(LevelScene& level) {
+  for (size_t i = level.fadingObjects.size(); i-- > 0;) {
+    DisplayObject* d = level.fadingObjects[i].get();
+    double rate = i < level.fadingRates.size() ? level.fadingRates[i] : 1;
+    bool drop = true;
+    if (d && d->parent()) {
+      if (auto alpha = rules::fadeStep(d->alpha(), rate)) {
+        d->setAlpha(*alpha);
+        drop = false;
+      } else {
+        finishImage(level, *d);
+      }
+    }
+    if (drop) {
+      level.fadingObjects.erase(level.fadingObjects.begin() + static_cast<long>(i));
+      if (i < level.fadingRates.size()) level.fadingRates.erase(level.fadingRates.begin() + static_cast<long>(i));
+    }
+  }
+}
+
+void updateExpandingImages(LevelScene& level) {
+  for (size_t i = level.explodingObjects.size(); i-- > 0;) {
+    DisplayObject* d = level.explodingObjects[i].get();
+    double rate = i < level.explodingRates.size() ? level.explodingRates[i] : 0;
+    bool drop = true;
+    if (d) {
+      if (auto alpha = rules::fadeStep(d->alpha(), rules::popImageFade)) {
+        d->setAlpha(*alpha);
+        if (d->kind() == platform::ObjectKind::Image) {
+          auto* image = static_cast<platform::ImageObject*>(d);
+          image->width += rate;
+          image->height += rate;
+        }
+        drop = false;
+      } else {
+        finishImage(level, *d);
+      }
+    }
+    if (drop) {
+      level.explodingObjects.erase(level.explodingObjects.begin() + static_cast<long>(i));
+      if (i < level.explodingRates.size()) level.explodingRates.erase(level.explodingRates.begin() + static_cast<long>(i));
+    }
+  }
+}
+
+void updateFuseSparks(LevelScene& level) {
+  size_t out = 0;
+  for (size_t i = 0; i < level.trackingObjects.size(); ++i) {
+    Ref<DisplayObject> spark = level.trackingObjects[i];
+    double speed = i < level.trackingRates.size() ? level.trackingRates[i] : 0;
+    GameObject* rec = spark ? level.objectFor(spark.get()) : nullptr;
+    GameObject* target = rec && !rec->wasRemoved ? level.objects.live(rec->trackObject) : nullptr;
+    DisplayObject* targetDisplay = target ? target->display.get() : nullptr;
+    if (!targetDisplay) {
+      // The spark stays on screen until its fuse timer removes it.
+      if (rec) rec->wasRemoved = true;
+      continue;
+    }
+    DisplayObject* d = spark.get();
+    d->setPosition(rules::stepToward(d->x(), targetDisplay->x(), speed),
+                   rules::stepToward(d->y(), targetDisplay->y(), speed));
+    d->setRotation(targetDisplay->rotation());
+    level.trackingObjects[out] = spark;
+    if (out < level.trackingRates.size()) level.trackingRates[out] = speed;
+    ++out;
+  }
+  level.trackingObjects.resize(out);
+  level.trackingRates.resize(std::min(level.trackingRates.size(), out));
+}
+
+void updateOverlaySync(LevelScene& level) {
+  size_t out = 0;
+  for (size_t i = 0; i < level.spriteSyncObjects.size(); ++i) {
+    GameObjectId id = level.spriteSyncObjects[i];
+    GameObject* g = level.object(id);
+    DisplayObject* d = g && !g->wasRemoved ? g->display.get() : nullptr;
+    if (!d || (!g->throwSprite && !g->standSprite)) {
+      if (g) g->isSynced = false;
+      continue;
+    }
+    for (platform::SpriteObject* overlay : {g->throwSprite.get(), g->standSprite.get()}) {
+      if (!overlay || overlay->alpha() <= 0) continue;
+      overlay->setPosition(d->x(), d->y());
+      overlay->setRotation(d->rotation());
+    }
+    level.spriteSyncObjects[out++] = id;
+  }
+  level.spriteSyncObjects.resize(out);
+}
+
+void updateMagnetPull(LevelScene& level) {
+  DisplayObject* creature = creatureDisplay(level);
+  for (size_t i = level.magnetizedObjects.size(); i-- > 0;) {
+    GameObject* g = level.objects.live(level.magnetizedObjects[i]);
+    DisplayObject* d = g ? g->display.get() : nullptr;
+    if (!d) {
+      level.magnetizedObjects.erase(level.magnetizedObjects.begin() + static_cast<long>(i));
+      if (i < level.magnetizedFrames.size())
+        level.magnetizedFrames.erase(level.magnetizedFrames.begin() + static_cast<long>(i));
+      continue;
+    }
+    if (!creature) continue;
+    if (i >= level.magnetizedFrames.size()) level.magnetizedFrames.resize(i + 1, 0);
+    int n = ++level.magnetizedFrames[i];
+    bool isCoin = g->score && *g->score == rules::coinPoints;
+    double k = rules::magnetPullWeight(n, level.magnetizationStrength, isCoin, level.options.magnetBoostFactor);
+    rules::Vec2 p = rules::magnetPullPosition(posOf(*creature), posOf(*d), k);
+    d->setPosition(p.x, p.y);
+  }
+}
+
+void updateForceZones(LevelScene& level) {
+  if (level.collidingForceZones.empty()) return;
+  GameObject* player = level.objects.live(level.player);
+  if (!player || !player->body) return;
+  double heading = rules::forceZoneHeading(player->body.linearVelocity().x);
+  bool isJozet = level.glorpName == "JOZET";
+  for (size_t i = level.collidingForceZones.size(); i-- > 0;) {
+    GameZone* z = level.zones.live(level.collidingForceZones[i]);
+    if (!z || !z->forceAmount) continue;
+    rules::ForceZoneAngles angles{.anyVAngle = z->anyVAngle,
+                                  .vAngleCCW = z->vAngleCCW.value_or(0),
+                                  .vAngleCW = z->vAngleCW.value_or(0)};
+    if (!rules::forceZoneActs(heading, angles)) continue;
+    rules::Vec2 f = rules::forceZoneForce(z->forceAngle.value_or(0), *z->forceAmount, isJozet,
+                                          level.glorpProperties.jozetBoostFactor);
+    player->body.applyForceToCenter({f.x, f.y});
+  }
+}
+
+// --- Fire bursts.
+
+void makeFireParticlesAt(LevelScene& level, platform::Point centre, double width, double height, bool strong) {
+  platform::Group* group = level.objectGroup();
+  if (!group || !level.physics) return;
+  platform::Color colour = platform::Color::rgb255(level.textColorR, level.textColorG, level.textColorB);
+  for (const rules::FireParticle& p : rules::fireParticles({centre.x, centre.y}, width, height, strong)) {
+    auto rect = platform::RectShape::create(1, 1);
+    rect->style.fill = colour;
+    rect->setPosition(p.position.x, p.position.y);
+    group->insert(rect);
+    GameObjectId id = level.makeGameObject(rect);
+    GameObject* rec = level.object(id);
+    rec->onFire = true;
+    rec->body = level.physics->addBody(*rect, {.type = platform::BodyType::Dynamic,
+                                               .shapes = {platform::ShapeDef::rect(1, 1)},
+                                               .density = 100,
+                                               .filter = {.categoryBits = 1, .maskBits = 1}});
+    rec->body.applyLinearImpulseToCenter({p.impulse.x, p.impulse.y});
+    addFade(level, Ref<DisplayObject>(rect), rules::fireParticleFade);
+  }
+}
+
+void makeFireParticles(LevelScene& level, const Ref<DisplayObject>& object, bool strong) {
+  DisplayObject* d = object.get();
+  if (!d) return;
+  GameObject* g = level.objectFor(d);
+  if ((g && (g->noPanIfMoving || g->isPlayer)) || d == creatureDisplay(level)) {
+    level.noPanIfMovingTimer = level.engine ? level.engine->runtime().now() : 0;
+  }
+  platform::Point size = ownSize(*d);
+  makeFireParticlesAt(level, {d->x(), d->y()}, size.x, size.y, strong);
+}
+
+}  // namespace glorp::level

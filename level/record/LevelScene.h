@@ -1,0 +1,288 @@
+#pragma once
+// The level scene record: every piece of state of one visit to the "level"
+// scene. The build (level/Build*.cpp, the stages and their steps) resets and
+// fills it, play drives it, and the scene's exit tears it down. A visit starts
+// with a fresh record; a field will-enter does not set keeps its default.
+//
+// Game objects and zones live in the record's pools and are reached through
+// handles (GameObjectId, GameZoneId); a removed one stays in its pool marked
+// `wasRemoved` until the visit ends, so the lists below never dangle and
+// skip it. Display objects are reached through weak Refs.
+//
+// The scene-local operations are free functions over the record (BuildSteps.h
+// and the play headers); errorOut is the record's reporter.
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "level/record/GameObject.h"
+#include "level/record/GameZone.h"
+#include "level/errors/LevelErrorReporter.h"
+#include "level/record/PlayState.h"
+#include "level/record/RecordPool.h"
+#include "level/rules/Tuning.h"
+#include "platform/audio/Audio.h"
+#include "platform/codec/Value.h"
+#include "platform/display/Display.h"
+#include "platform/runtime/Runtime.h"
+
+namespace platform {
+class Engine;
+class PhysicsWorld;
+}  // namespace platform
+
+namespace tilemap {
+class Map;
+class Object;
+class ObjectLayer;
+class TileLayer;
+class Zarn;
+}  // namespace tilemap
+
+namespace glorp {
+class GameServices;
+namespace ui {
+class Button;
+}
+}  // namespace glorp
+
+namespace glorp::level {
+
+// A loaded sprite set: its sheet and its one looping sequence "default".
+struct SpriteSet {
+  std::shared_ptr<platform::ImageSheet> sheet{};
+  platform::SpriteSequence sequence{};
+};
+
+// One looping sound shared by every object that names it.
+struct SoundSustainer {
+  platform::Playback sound{};  // the endless loop
+  int count = 0;               // holders left; the loop stops at 0
+};
+
+// Run options (will-enter sets them from the settings and flags).
+struct LevelOptions {
+  bool isMusicOn = true;
+  bool isSoundOn = true;
+  bool skipModal = false;
+  bool skipPan = false;
+  bool isBeforeFirstToss = true;
+  double magnetBoostFactor = rules::magnetBoostFactorNormal;
+  platform::TimeMs lastButtonTouchTime = 0;
+  bool loadCameraAnimation = false;
+  bool startupComplete = false;
+};
+
+// Camera and pan bookkeeping.
+struct CoordinateTos {
+  double panSpeed = rules::panSpeedFirst;
+  double midCakeX = 0, midCakeY = 0;  // floor of the mean cake position (map px)
+  // The glide after a pan (startX, startY, x, y, scale) and the pan to the
+  // start point (x, y, visualX, visualY, xIncrement, yIncrement, panFrames).
+  std::optional<double> x{}, y{};
+  std::optional<double> scale{};
+  double visualX = 0, visualY = 0;
+  double xIncrement = 0, yIncrement = 0;
+  double panFrames = 0;
+  double startX = 0, startY = 0;
+};
+
+// The powerups, in catalogue order; the keys of the powerup maps.
+inline constexpr std::array<const char*, 5> kPowerups{"magnet", "smash", "bomb", "slice", "redo"};
+using PowerupCounts = std::map<std::string, int, std::less<>>;
+
+// An entry of `toRemove`: a game object, or a plain display object (a spent
+// particle).
+using RemoveEntry = std::variant<GameObjectId, platform::Ref<platform::DisplayObject>>;
+
+struct LevelScene {
+  LevelScene() = default;
+  LevelScene(const LevelScene&) = delete;
+  LevelScene& operator=(const LevelScene&) = delete;
+  ~LevelScene();
+
+  // --- Services of the run (set by the scene before the build; they outlive
+  // the record).
+  platform::Engine* engine = nullptr;
+  GameServices* services = nullptr;
+  tilemap::Zarn* zarn = nullptr;
+  platform::PhysicsWorld* physics = nullptr;
+  // Owner of the visit's timers, transitions and frame listeners.
+  platform::OwnerId owner = platform::kGameOwner;
+  // Lives as long as the record; a timer that may outlive the visit holds it
+  // weakly (an achievement still waiting for its pop-up).
+  std::shared_ptr<LevelScene*> alive = std::make_shared<LevelScene*>(this);
+  // errorOut: the first report of the visit stops the level.
+  LevelErrorReporter errors{};
+  bool errorOut(const std::string& type, const platform::Value& a = {}, const platform::Value& b = {}) {
+    return errors.errorOut(type, a, b);
+  }
+  bool errorReported() const { return errors.reported(); }
+
+  // --- Map and view.
+  // The scene's view: gameGroup, with the HUD's button widgets above it.
+  platform::Ref<platform::Group> sceneView{};
+  platform::Ref<platform::Group> gameGroup{};
+  std::unique_ptr<tilemap::Map> map{};
+  platform::Ref<platform::Group> visual{};  // the map's world group, inside gameGroup
+  tilemap::ObjectLayer* objectLayer = nullptr;      // "Physics"
+  tilemap::TileLayer* backgroundLayer = nullptr;    // "Background", or null
+  double mapWidth = 0, mapHeight = 0;               // px
+  double screenWidth = 960, screenHeight = 640;     // visible content units
+  platform::Ref<platform::RectShape> sky{};
+  std::string fontName = "Coaster";
+  std::string buttonFontName = "Distro";
+  int textColorR = 255, textColorG = 255, textColorB = 255;
+  int skyStartR = 0, skyStartG = 255, skyStartB = 255;
+  int skyEndR = 0, skyEndG = 255, skyEndB = 255;
+  std::string skyGradientDirection = "down";
+  // The remaining stops of the opening camera tour; absent without one.
+  std::optional<std::vector<tilemap::Object*>> cameraObjects{};
+
+  // --- Rules of the level, from the flags and the map.
+  int worldNum = 0;
+  double levelNum = 0;  // a community level's id may be any number
+  double twoStarScore = 0, threeStarScore = 0;
+  int numCakes = 0;
+  int numCakesRequired = 0;
+  double magnetRadius = rules::magnetRadius;
+  double magnetizationStrength = 0;
+  std::vector<std::string> modalGraphics{};
+  PowerupCounts powerupsStarting{};
+  PowerupCounts powerupsRemaining{};
+
+  // --- Built objects. The pools own the records; the lists hold handles.
+  RecordPool<GameObject> objects;
+  RecordPool<GameZone> zones;
+  std::vector<GameObjectId> gameObjects{};   // build order; play appends spawned cakes
+  std::vector<GameZoneId> gameZones{};
+  std::vector<ButtonTarget> buttonZones{};
+  std::vector<tilemap::Object*> playerStartObjects{};  // slot order
+  std::vector<std::string> glorpList{};
+  std::vector<platform::Ref<platform::SpriteObject>> glorpStandbyIcons{};
+  std::vector<GameObjectId> spearThrowers{};
+  std::vector<platform::Ref<platform::DisplayObject>> noPanIfMovingObjects{};
+  std::vector<GameObjectId> floatingObjects{};
+  std::vector<double> floatingForces{};
+  std::vector<platform::Ref<platform::SpriteObject>> delayedPlays{};
+  std::vector<int> delayedPlayTimes{};
+  std::vector<GameObjectId> spriteSyncObjects{};
+  std::map<std::string, SoundSustainer, std::less<>> soundSustainers{};
+  std::map<std::string, std::shared_ptr<platform::ImageSheet>, std::less<>> objectSpriteSheets{};
+  std::map<std::string, SpriteSet, std::less<>> objectSpriteSets{};
+  std::map<std::string, int, std::less<>> objectSpriteFrameCounts{};
+  CoordinateTos coordinateTos{};
+  // How many display objects the object layer's group held before the first
+  // decorative Sprite was made; Buttons are inserted just behind that depth.
+  int buttonDepth = 0;
+
+  // --- Tuning constants (copies: glorpProperties changes for one toss).
+  rules::GlorpProperties glorpProperties = rules::glorpProperties;
+  rules::BreakReduce breakReduce = rules::breakReduce;
+  double balloonCordToughness = rules::balloonCordToughness;
+
+  // --- Run state.
+  double gamePhase = -1;
+  LevelOptions options{};
+  std::string glorpName = "OLLY";
+  int glorpIndex = 0;
+  int score = 0;
+  int breakScore = 0;
+  int coinCount = 0;
+  int cakeCount = 0;
+  platform::TimeMs flightStartTime = 0;
+  platform::TimeMs lastTapTime = 0;
+  platform::TimeMs pauseStartTime = 0;
+  platform::TimeMs pauseTimeThisFlight = 0;
+  std::optional<platform::TimeMs> noPanIfMovingTimer{};
+  std::map<std::string, platform::TimeMs, std::less<>> lastSFXPlayTimes{{"land", 0}, {"crack", 0}, {"explode", 0}};
+  platform::Value achievementCounters = platform::Value::object();
+  GameObjectId player{};  // the creature's current sprite
+  std::string playerSprite = "player_stand";
+  int playerSpriteFramesRemaining = 0;
+  std::vector<platform::Ref<platform::SpriteObject>> playerAuras{};
+  platform::Ref<platform::RectShape> playerCamera{};
+  std::vector<double> pastX{}, pastY{};
+  std::vector<int> pastTouchIDs{};
+  std::vector<double> flingCoordinates{};
+  std::vector<double> lastFlightCoordinates{};
+  std::vector<platform::Ref<platform::DisplayObject>> lastFlightDots{};
+  platform::TimeMs lastFlightRecordTime = 0;
+  bool isExiting = false;
+  // Play's own bookkeeping of the visit (listeners, pause menu, spans).
+  PlayState play{};
+
+  // --- Per-frame work queues and effect lists (filled by contact handlers
+  // and events, emptied or stepped by the frame loop on the next frame).
+  std::vector<RemoveEntry> toRemove{};
+  std::vector<GameObjectId> toPop{}, toDestroy{}, toDamage{}, toCut{}, toBurst{}, toSparkle{}, toBall{};
+  std::vector<platform::Ref<platform::DisplayObject>> tilesToDelete{};  // tile sprites
+  std::vector<GameObjectId> ghostsToRender{};
+  std::vector<platform::Ref<platform::DisplayObject>> explodingObjects{};
+  std::vector<double> explodingRates{};
+  std::vector<platform::Ref<platform::DisplayObject>> fadingObjects{};
+  std::vector<double> fadingRates{};
+  std::vector<platform::Ref<platform::DisplayObject>> trackingObjects{};
+  std::vector<double> trackingRates{};
+  std::vector<GameObjectId> magnetizedObjects{};
+  std::vector<int> magnetizedFrames{};
+  std::vector<GameZoneId> collidingForceZones{};
+
+  // --- HUD, pop-ups and end screen (made hidden by the build).
+  platform::Ref<platform::TextObject> scoreText{}, bestText{};
+  platform::Ref<platform::ImageObject> tapUpButton{}, tapDownButton{};
+  // Entries 0-9: the coloured and grey button of magnet, smash, bomb, slice
+  // and redo (0 magnet, 1 magnet grey, 2 smash ...); entry 10: the status text.
+  std::array<platform::Ref<platform::DisplayObject>, 11> powerupString{};
+  PowerupCounts powerupActive{};  // 0 or 1 each
+  platform::Ref<ui::Button> pauseButton{}, replayButton{}, helpButton{}, startButton{};
+  platform::Ref<platform::ImageObject> tutorialModal{};
+  platform::Ref<platform::DisplayObject> achievementBlock{}, achievementIcon{}, achievementText{};
+  platform::Ref<platform::DisplayObject> powerupMenuArt{}, powerupMenuRect{};
+  platform::Ref<platform::TextObject> powerupMenuCoinText{}, powerupMenuResultText{};
+  // While the shop is up: its backdrop, close areas and buy buttons, and its
+  // count of each powerup (catalogue order). powerupMenuArt is the group of
+  // the panel's texts.
+  std::vector<platform::Ref<platform::DisplayObject>> powerupMenuControls{};
+  std::array<platform::Ref<platform::TextObject>, 5> powerupMenuCounts{};
+  int inventoryCoins = 0;
+  std::map<std::string, platform::Ref<platform::DisplayObject>, std::less<>> endScreenArt{}, endScreenButtons{};
+  platform::Value endScreenScores = platform::Value::object();
+
+  // --- Play listeners while registered (0: none), and the group that holds
+  // the zones' invisible rectangles (never shown; their bodies lie in map
+  // coordinates like every other body).
+  platform::ListenerId frameListener = 0;
+  int touchListener = 0;
+  int systemListener = 0;
+  bool contactHandlersSet = false;
+  std::shared_ptr<platform::Group> zoneGroup{};
+
+  // --- Record helpers.
+  // A new game object on display (registered for objectFor); the caller
+  // appends its id to the lists it belongs to.
+  GameObjectId makeGameObject(const std::shared_ptr<platform::DisplayObject>& display);
+  // A new game zone (registered for zoneFor).
+  GameZoneId makeGameZone(const std::shared_ptr<platform::RectShape>& display);
+  // The record of a handle (removed ones too), or null.
+  GameObject* object(GameObjectId id) const { return objects.get(id); }
+  GameZone* zone(GameZoneId id) const { return zones.get(id); }
+  // The game object or zone a display object (a body's carrier) stands for,
+  // or null. Removed ones are answered: callers test wasRemoved.
+  GameObject* objectFor(const platform::DisplayObject* display) const;
+  GameZone* zoneFor(const platform::DisplayObject* display) const;
+  // The live object layer group, or null.
+  platform::Group* objectGroup() const;
+
+ private:
+  std::unordered_map<const platform::DisplayObject*, GameObjectId> objectByDisplay_;
+  std::unordered_map<const platform::DisplayObject*, GameZoneId> zoneByDisplay_;
+};
+
+}  // namespace glorp::level
