@@ -6,6 +6,4 @@ target_link_libraries(glorp_solve_core PUBLIC glorp_script_core glorp_game nlohm
 add_executable(glorp-solve solve/main.cpp)
 target_link_libraries(glorp-solve PRIVATE glorp_solve_core glorp_warnings)
 set_target_properties(glorp-solve PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
-if(TARGET glorp_assets)
-  add_dependencies(glorp-solve glorp_assets)
-endif()
+add_dependencies(glorp-solve glorp_assets)

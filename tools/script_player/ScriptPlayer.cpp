@@ -3,6 +3,7 @@
 #include "platform/system/MissingAssets.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -26,20 +27,6 @@ std::optional<double> number(const std::string& w) {
   return v;
 }
 
-// How many number arguments each command takes (-1: free text).
-struct CommandShape {
-  const char* name;
-  int numbers;
-  int words;  // text words before the numbers
-  int optionalNumbers = 0;  // numbers that may follow the required ones
-};
-constexpr CommandShape kCommands[] = {
-    {"platform", 0, 1}, {"model", 0, 1},     {"screen", 2, 0},   {"documents", 0, 1},
-    {"setting", 0, -1}, {"flag", 0, -1},     {"start", 0, 0},    {"wait", 1, 0},
-    {"tap", 2, 0},      {"drag", 5, 0},      {"expect", 0, -1},  {"snapshot", 0, 1},
-    {"flick-creature", 3, 0, 1}, {"strict", 0, 0}, {"suspend", 0, 0}, {"resume", 0, 0},
-};
-
 std::string jsonText(const nlohmann::json& v) { return v.is_discarded() ? "null" : v.dump(); }
 
 }  // namespace
@@ -59,23 +46,21 @@ std::optional<std::vector<ScriptLine>> parseScript(const std::string& text, std:
     std::string w;
     while (ws >> w) l.words.push_back(w);
     l.rest = trim(line.substr(l.words[0].size()));
-    const CommandShape* shape = nullptr;
-    for (auto& c : kCommands)
-      if (l.words[0] == c.name) shape = &c;
+    const ScriptCommand* shape = ScriptPlayer::findCommand(l.words[0]);
     if (!shape) {
       error = "line " + std::to_string(n) + ": unknown command \"" + l.words[0] + "\"";
       return std::nullopt;
     }
     if (shape->words >= 0) {
-      size_t want = 1 + static_cast<size_t>(shape->words + shape->numbers);
-      size_t most = want + static_cast<size_t>(shape->optionalNumbers);
-      bool startOk = l.words[0] == "start" && l.words.size() <= 2;
-      if (!startOk && (l.words.size() < want || l.words.size() > most)) {
-        error = "line " + std::to_string(n) + ": \"" + l.words[0] + "\" takes " + std::to_string(want - 1) +
-                (most > want ? " to " + std::to_string(most - 1) : std::string()) + " argument(s)";
+      size_t most = static_cast<size_t>(shape->words + shape->numbers);
+      size_t least = most - static_cast<size_t>(shape->optional);
+      size_t given = l.words.size() - 1;
+      if (given < least || given > most) {
+        error = "line " + std::to_string(n) + ": \"" + l.words[0] + "\" takes " + std::to_string(least) +
+                (most > least ? " to " + std::to_string(most) : std::string()) + " argument(s)";
         return std::nullopt;
       }
-      for (size_t i = 1 + static_cast<size_t>(shape->words); !startOk && i < l.words.size(); ++i) {
+      for (size_t i = 1 + static_cast<size_t>(shape->words); i < l.words.size(); ++i) {
         if (!number(l.words[i])) {
           error = "line " + std::to_string(n) + ": \"" + l.words[i] + "\" is not a number";
           return std::nullopt;
@@ -134,194 +119,284 @@ void ScriptPlayer::touch(platform::TouchPhase ph, double x, double y) {
   engine_->touchAtContent(ph, fingerId_, x, y);
 }
 
+// The commands, in the order the help lists them. A command's run answers
+// false with a failure text when the script must stop. Commands marked
+// beforeStart set up the run and are refused once the game runs; the others,
+// except "start", "setting", "flag" and "strict", start the game first when
+// the script has not.
+const std::vector<ScriptCommand>& ScriptPlayer::commands() {
+  using P = ScriptPlayer;
+  using L = const ScriptLine&;
+  using F = std::string&;
+  static const std::vector<ScriptCommand> table = {
+      {.name = "platform", .words = 1, .usage = "platform NAME", .help = "the platform name (before start)",
+       .when = ScriptCommand::BeforeStart,
+       .run = [](P& p, L l, F) { return p.info_.name = l.words[1], true; }},
+      {.name = "model", .words = 1, .usage = "model NAME", .help = "the device model (before start)",
+       .when = ScriptCommand::BeforeStart,
+       .run = [](P& p, L l, F) { return p.info_.model = l.words[1], true; }},
+      {.name = "screen", .numbers = 2, .usage = "screen W H", .help = "the window size in pixels (before start)",
+       .when = ScriptCommand::BeforeStart,
+       .run =
+           [](P& p, L l, F) {
+             p.opts_.windowWidth = static_cast<int>(*number(l.words[1]));
+             p.opts_.windowHeight = static_cast<int>(*number(l.words[2]));
+             return true;
+           }},
+      {.name = "documents", .words = 1, .usage = "documents DIR",
+       .help = "the documents folder, made when missing (before start; default a scratch folder)",
+       .when = ScriptCommand::BeforeStart,
+       .run =
+           [](P& p, L l, F) {
+             p.opts_.documentsDir = l.words[1];
+             std::error_code ec;
+             std::filesystem::create_directories(p.opts_.documentsDir, ec);
+             return true;
+           }},
+      {.name = "strict", .usage = "strict", .help = "any lookup of a missing asset fails the run",
+       .when = ScriptCommand::Anytime,
+       .run = [](P& p, L, F) { return p.strict_ = true, true; }},
+      {.name = "setting", .words = -1, .usage = "setting KEY JSON",
+       .help = "puts a value into the settings box and saves it", .when = ScriptCommand::Anytime,
+       .run = [](P& p, L l, F failure) { return p.putValue(l, p.settings_, p.hooks_.putSetting, failure); }},
+      {.name = "flag", .words = -1, .usage = "flag KEY JSON", .help = "sets a flag", .when = ScriptCommand::Anytime,
+       .run = [](P& p, L l, F failure) { return p.putValue(l, p.flags_, p.hooks_.setFlag, failure); }},
+      {.name = "start", .words = 1, .optional = 1, .usage = "start [SCENE]",
+       .help = "starts the game: to the title, or straight to the scene given", .when = ScriptCommand::Anytime,
+       .run =
+           [](P& p, L l, F failure) {
+             if (p.engine_) {
+               failure = "start given twice";
+               return false;
+             }
+             p.ensureStarted(l.words.size() > 1 ? l.words[1] : "", l.words.size() > 1);
+             p.engine_->runtime().runFrame();
+             return true;
+           }},
+      {.name = "wait", .numbers = 1, .usage = "wait MS", .help = "runs the frames of MS milliseconds",
+       .run = [](P& p, L l, F) { return p.waitMs(static_cast<int64_t>(*number(l.words[1]))), true; }},
+      {.name = "tap", .numbers = 2, .usage = "tap X Y", .help = "a new finger down and up at X Y (content px)",
+       .run =
+           [](P& p, L l, F) {
+             double x = *number(l.words[1]), y = *number(l.words[2]);
+             ++p.fingerId_;
+             p.touch(platform::TouchPhase::Began, x, y);
+             p.engine_->runtime().runFrame();
+             p.touch(platform::TouchPhase::Ended, x, y);
+             p.engine_->runtime().runFrame();
+             return true;
+           }},
+      {.name = "drag", .numbers = 5, .usage = "drag X1 Y1 X2 Y2 MS",
+       .help = "a new finger from X1 Y1 to X2 Y2 over MS milliseconds",
+       .run =
+           [](P& p, L l, F) {
+             auto num = [&](size_t i) { return *number(l.words[i]); };
+             ++p.fingerId_;
+             double x1 = num(1), y1 = num(2), x2 = num(3), y2 = num(4);
+             int64_t ms = static_cast<int64_t>(num(5));
+             auto& rt = p.engine_->runtime();
+             p.touch(platform::TouchPhase::Began, x1, y1);
+             rt.runFrame();
+             int64_t t0 = rt.now();
+             while (rt.now() - t0 < ms) {
+               double f = std::min(1.0, static_cast<double>(rt.nextFrameTime() - t0) / std::max<int64_t>(1, ms));
+               p.touch(platform::TouchPhase::Moved, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
+               rt.runFrame();
+             }
+             p.touch(platform::TouchPhase::Ended, x2, y2);
+             rt.runFrame();
+             return true;
+           }},
+      {.name = "flick-creature", .numbers = 4, .optional = 1, .usage = "flick-creature DX DY MS [SLOT]",
+       .help = "flicks the creature waiting in SLOT (default 0, the first still to toss) at its start point by "
+               "DX DY content px over MS milliseconds",
+       .run =
+           [](P& p, L l, F failure) {
+             if (!p.hooks_.flickCreature) {
+               failure = "flick-creature: no level is running";
+               return false;
+             }
+             auto num = [&](size_t i) { return *number(l.words[i]); };
+             const int slot = l.words.size() > 4 ? static_cast<int>(num(4)) : 0;
+             if (auto err = p.hooks_.flickCreature(*p.engine_, num(1), num(2), static_cast<int>(num(3)), slot)) {
+               failure = "flick-creature: " + *err;
+               return false;
+             }
+             return true;
+           }},
+      {.name = "suspend", .usage = "suspend", .help = "the application is suspended",
+       .run = [](P& p, L, F) { return p.appEvent(platform::AppEvent::Suspend), true; }},
+      {.name = "resume", .usage = "resume", .help = "the application resumes",
+       .run = [](P& p, L, F) { return p.appEvent(platform::AppEvent::Resume), true; }},
+      {.name = "snapshot", .words = 1, .usage = "snapshot FILE.png", .help = "saves a picture of the screen",
+       .run =
+           [](P& p, L l, F failure) {
+             if (p.engine_->snapshot(l.words[1])) return true;
+             failure = "snapshot: could not write " + l.words[1];
+             return false;
+           }},
+      {.name = "expect", .words = -1, .usage = "expect WHAT ...", .help = "checks the game (see below)",
+       .run = [](P& p, L l, F failure) { return p.expect(l, failure); }},
+  };
+  return table;
+}
+
+// What "expect" checks; each answers false with a failure text.
+const std::vector<ScriptExpectation>& ScriptPlayer::expectations() {
+  using P = ScriptPlayer;
+  using A = const std::string&;
+  using F = std::string&;
+  static const std::vector<ScriptExpectation> table = {
+      {.what = "scene", .usage = "expect scene NAME", .help = "the current scene",
+       .check =
+           [](P& p, A arg, F failure) {
+             std::string cur = p.engine_->scenes().currentName();
+             if (cur == arg) return true;
+             failure = "expected scene " + arg + ", current scene is " + (cur.empty() ? "none" : cur);
+             return false;
+           }},
+      {.what = "setting", .usage = "expect setting KEY JSON", .help = "a value of the settings box as saved on disk",
+       .check = [](P& p, A arg, F failure) { return p.expectValue("setting", arg, failure); }},
+      {.what = "flag", .usage = "expect flag KEY JSON", .help = "a flag's value",
+       .check = [](P& p, A arg, F failure) { return p.expectValue("flag", arg, failure); }},
+      {.what = "text", .usage = "expect text TEXT", .help = "a visible text object contains TEXT",
+       .check =
+           [](P& p, A arg, F failure) {
+             bool found = false;
+             platform::forEachObject(p.engine_->stage().root(), [&](platform::DisplayObject& o) {
+               if (found || o.kind() != platform::ObjectKind::Text) return;
+               auto& t = static_cast<platform::TextObject&>(o);
+               if (t.isEffectivelyVisible() && t.text().find(arg) != std::string::npos) found = true;
+             });
+             if (!found) failure = "no visible text contains \"" + arg + "\"";
+             return found;
+           }},
+      {.what = "sound", .usage = "expect sound NAME", .help = "the sound started since the last such expectation",
+       .check =
+           [](P& p, A arg, F failure) {
+             for (size_t i = p.soundsSeen_; i < p.sounds_.size(); ++i) {
+               if (p.sounds_[i] == arg) {
+                 p.soundsSeen_ = p.sounds_.size();
+                 return true;
+               }
+             }
+             failure = "sound " + arg + " did not start";
+             return false;
+           }},
+      {.what = "goto", .usage = "expect goto NAME [EFFECT]",
+       .help = "the next scene asked for since the last such expectation, and its effect (crossFade or none)",
+       .check =
+           [](P& p, A arg, F failure) {
+             for (size_t i = p.gotosSeen_; i < p.gotos_.size(); ++i) {
+               if (p.gotos_[i] == arg || p.gotos_[i].rfind(arg + " ", 0) == 0) {
+                 p.gotosSeen_ = i + 1;
+                 return true;
+               }
+             }
+             failure = "no scene " + arg + " was asked for";
+             return false;
+           }},
+      {.what = "phase", .usage = "expect phase N", .help = "the running level's phase",
+       .check =
+           [](P& p, A arg, F failure) {
+             auto want = number(arg);
+             std::optional<double> got = p.hooks_.levelPhase ? p.hooks_.levelPhase() : std::nullopt;
+             if (want && got && *got == *want) return true;
+             failure =
+                 "expected phase " + arg + ", found " + (got ? nlohmann::json(*got).dump() : std::string("none"));
+             return false;
+           }},
+  };
+  return table;
+}
+
+const ScriptCommand* ScriptPlayer::findCommand(const std::string& name) {
+  for (auto& c : commands())
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+void ScriptPlayer::printHelp(std::ostream& out) {
+  out << "glorp-script SCRIPT: plays the game headless from a script, one command a line ('#' starts a comment).\n"
+         "Commands:\n";
+  for (auto& c : commands()) out << "  " << c.usage << std::string(c.usage.size() < 26 ? 26 - c.usage.size() : 1, ' ')
+                                 << c.help << "\n";
+  out << "Expectations:\n";
+  for (auto& e : expectations())
+    out << "  " << e.usage << std::string(e.usage.size() < 26 ? 26 - e.usage.size() : 1, ' ') << e.help << "\n";
+}
+
 bool ScriptPlayer::step(const ScriptLine& l, std::string& failure) {
-  const auto& w = l.words;
-  const std::string& cmd = w[0];
-  auto num = [&](size_t i) { return *number(w[i]); };
-  if (cmd == "platform" || cmd == "model" || cmd == "screen" || cmd == "documents") {
-    if (engine_) {
-      failure = "\"" + cmd + "\" must come before start";
-      return false;
-    }
-    if (cmd == "platform") info_.name = w[1];
-    if (cmd == "model") info_.model = w[1];
-    if (cmd == "screen") {
-      opts_.windowWidth = static_cast<int>(num(1));
-      opts_.windowHeight = static_cast<int>(num(2));
-    }
-    if (cmd == "documents") {
-      opts_.documentsDir = w[1];
-      std::error_code ec;
-      std::filesystem::create_directories(opts_.documentsDir, ec);
-    }
-    return true;
-  }
-  if (cmd == "strict") {
-    strict_ = true;
-    return true;
-  }
-  if (cmd == "setting" || cmd == "flag") {
-    std::string key = w[1];
-    std::string json = trim(l.rest.substr(key.size()));
-    auto v = nlohmann::json::parse(json, nullptr, false);
-    if (v.is_discarded()) {
-      failure = "bad JSON value: " + json;
-      return false;
-    }
-    if (!engine_) {
-      (cmd == "setting" ? settings_ : flags_).push_back({key, v});
-    } else if (cmd == "setting" && hooks_.putSetting) {
-      hooks_.putSetting(key, v);
-    } else if (cmd == "flag" && hooks_.setFlag) {
-      hooks_.setFlag(key, v);
-    }
-    return true;
-  }
-  if (cmd == "start") {
-    if (engine_) {
-      failure = "start given twice";
-      return false;
-    }
-    ensureStarted(w.size() > 1 ? w[1] : "", w.size() > 1);
-    engine_->runtime().runFrame();
-    return true;
-  }
-  ensureStarted("", false);
-  if (cmd == "wait") {
-    waitMs(static_cast<int64_t>(num(1)));
-    return true;
-  }
-  if (cmd == "tap") {
-    ++fingerId_;
-    touch(platform::TouchPhase::Began, num(1), num(2));
-    engine_->runtime().runFrame();
-    touch(platform::TouchPhase::Ended, num(1), num(2));
-    engine_->runtime().runFrame();
-    return true;
-  }
-  if (cmd == "drag") {
-    ++fingerId_;
-    double x1 = num(1), y1 = num(2), x2 = num(3), y2 = num(4);
-    int64_t ms = static_cast<int64_t>(num(5));
-    touch(platform::TouchPhase::Began, x1, y1);
-    engine_->runtime().runFrame();
-    int64_t t0 = engine_->runtime().now();
-    while (engine_->runtime().now() - t0 < ms) {
-      double f = std::min(1.0, static_cast<double>(engine_->runtime().nextFrameTime() - t0) / std::max<int64_t>(1, ms));
-      touch(platform::TouchPhase::Moved, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
-      engine_->runtime().runFrame();
-    }
-    touch(platform::TouchPhase::Ended, x2, y2);
-    engine_->runtime().runFrame();
-    return true;
-  }
-  if (cmd == "flick-creature") {
-    if (!hooks_.flickCreature) {
-      failure = "flick-creature: no level is running";
-      return false;
-    }
-    const int slot = w.size() > 4 ? static_cast<int>(num(4)) : 0;
-    if (auto err = hooks_.flickCreature(*engine_, num(1), num(2), static_cast<int>(num(3)), slot)) {
-      failure = "flick-creature: " + *err;
-      return false;
-    }
-    return true;
-  }
-  if (cmd == "suspend" || cmd == "resume") {
-    engine_->queueAppEvent(cmd == "suspend" ? platform::AppEvent::Suspend : platform::AppEvent::Resume);
-    engine_->runtime().runFrame();
-    return true;
-  }
-  if (cmd == "snapshot") {
-    if (!engine_->snapshot(w[1])) {
-      failure = "snapshot: could not write " + w[1];
-      return false;
-    }
-    return true;
-  }
-  if (cmd == "expect") {
-    const std::string& what = w[1];
-    std::string arg = trim(l.rest.substr(what.size()));
-    if (what == "scene") {
-      std::string cur = engine_->scenes().currentName();
-      if (cur != arg) {
-        failure = "expected scene " + arg + ", current scene is " + (cur.empty() ? "none" : cur);
-        return false;
-      }
-      return true;
-    }
-    if (what == "setting" || what == "flag") {
-      std::istringstream ws(arg);
-      std::string key;
-      ws >> key;
-      std::string json = trim(arg.substr(key.size()));
-      auto want = nlohmann::json::parse(json, nullptr, false);
-      if (key.empty() || want.is_discarded()) {
-        failure = "bad expectation: " + arg;
-        return false;
-      }
-      nlohmann::json got = nullptr;
-      if (what == "setting") {
-        if (hooks_.savedSetting)
-          if (auto v = hooks_.savedSetting(key)) got = *v;
-      } else if (hooks_.getFlag) {
-        got = hooks_.getFlag(key);
-      }
-      bool same = got == want;
-      // 3 and 3.0 are the same number to a player; the box keeps the type.
-      if (!same && got.is_number() && want.is_number()) same = got.get<double>() == want.get<double>();
-      if (!same) {
-        failure = "expected " + what + " " + key + " = " + want.dump() + ", found " + jsonText(got);
-        return false;
-      }
-      return true;
-    }
-    if (what == "text") {
-      bool found = false;
-      platform::forEachObject(engine_->stage().root(), [&](platform::DisplayObject& o) {
-        if (found || o.kind() != platform::ObjectKind::Text) return;
-        auto& t = static_cast<platform::TextObject&>(o);
-        if (t.isEffectivelyVisible() && t.text().find(arg) != std::string::npos) found = true;
-      });
-      if (!found) failure = "no visible text contains \"" + arg + "\"";
-      return found;
-    }
-    if (what == "sound") {
-      for (size_t i = soundsSeen_; i < sounds_.size(); ++i) {
-        if (sounds_[i] == arg) {
-          soundsSeen_ = sounds_.size();
-          return true;
-        }
-      }
-      failure = "sound " + arg + " did not start";
-      return false;
-    }
-    if (what == "goto") {
-      // The next scene asked for since the last such expectation: its name
-      // and, when given, its effect ("crossFade" or "none").
-      for (size_t i = gotosSeen_; i < gotos_.size(); ++i) {
-        if (gotos_[i] == arg || gotos_[i].rfind(arg + " ", 0) == 0) {
-          gotosSeen_ = i + 1;
-          return true;
-        }
-      }
-      failure = "no scene " + arg + " was asked for";
-      return false;
-    }
-    if (what == "phase") {
-      auto want = number(arg);
-      std::optional<double> got = hooks_.levelPhase ? hooks_.levelPhase() : std::nullopt;
-      if (!want || !got || *got != *want) {
-        failure = "expected phase " + arg + ", found " + (got ? nlohmann::json(*got).dump() : std::string("none"));
-        return false;
-      }
-      return true;
-    }
-    failure = "unknown expectation \"" + what + "\"";
+  const ScriptCommand* c = findCommand(l.words[0]);
+  if (!c) {
+    failure = "unknown command";
     return false;
   }
-  failure = "unknown command";
+  if (c->when == ScriptCommand::BeforeStart && engine_) {
+    failure = "\"" + c->name + "\" must come before start";
+    return false;
+  }
+  if (c->when == ScriptCommand::Started) ensureStarted("", false);
+  return c->run(*this, l, failure);
+}
+
+bool ScriptPlayer::putValue(const ScriptLine& l, std::vector<std::pair<std::string, nlohmann::json>>& early,
+                            const std::function<void(const std::string&, const nlohmann::json&)>& put,
+                            std::string& failure) {
+  const std::string& key = l.words[1];
+  std::string json = trim(l.rest.substr(key.size()));
+  auto v = nlohmann::json::parse(json, nullptr, false);
+  if (v.is_discarded()) {
+    failure = "bad JSON value: " + json;
+    return false;
+  }
+  if (!engine_) {
+    early.push_back({key, v});
+  } else if (put) {
+    put(key, v);
+  }
+  return true;
+}
+
+void ScriptPlayer::appEvent(platform::AppEvent event) {
+  engine_->queueAppEvent(event);
+  engine_->runtime().runFrame();
+}
+
+bool ScriptPlayer::expect(const ScriptLine& l, std::string& failure) {
+  const std::string& what = l.words[1];
+  std::string arg = trim(l.rest.substr(what.size()));
+  for (auto& e : expectations())
+    if (e.what == what) return e.check(*this, arg, failure);
+  failure = "unknown expectation \"" + what + "\"";
   return false;
+}
+
+bool ScriptPlayer::expectValue(const std::string& what, const std::string& arg, std::string& failure) {
+  std::istringstream ws(arg);
+  std::string key;
+  ws >> key;
+  std::string json = trim(arg.substr(key.size()));
+  auto want = nlohmann::json::parse(json, nullptr, false);
+  if (key.empty() || want.is_discarded()) {
+    failure = "bad expectation: " + arg;
+    return false;
+  }
+  nlohmann::json got = nullptr;
+  if (what == "setting") {
+    if (hooks_.savedSetting)
+      if (auto v = hooks_.savedSetting(key)) got = *v;
+  } else if (hooks_.getFlag) {
+    got = hooks_.getFlag(key);
+  }
+  bool same = got == want;
+  // 3 and 3.0 are the same number to a player; the box keeps the type.
+  if (!same && got.is_number() && want.is_number()) same = got.get<double>() == want.get<double>();
+  if (!same) {
+    failure = "expected " + what + " " + key + " = " + want.dump() + ", found " + jsonText(got);
+    return false;
+  }
+  return true;
 }
 
 bool ScriptPlayer::runLine(const ScriptLine& line, std::string& failure) { return step(line, failure); }

@@ -8,6 +8,7 @@
 // Exit codes: 0 all expectations held, 1 an expectation failed, 2 the script
 // could not be read or parsed.
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -27,6 +28,34 @@ struct ScriptLine {
 // Parses a script text; answers nothing and an error message on a bad line.
 std::optional<std::vector<ScriptLine>> parseScript(const std::string& text, std::string& error);
 
+class ScriptPlayer;
+
+// One command of a script: its shape (checked when the script is parsed), its
+// line in the help, and what it does. A new command is one entry in
+// ScriptPlayer::commands().
+struct ScriptCommand {
+  enum When { Started, BeforeStart, Anytime };
+  std::string name;
+  int words = 0;     // text words before the numbers (-1: free text, at least one word)
+  int numbers = 0;   // number arguments after the words
+  int optional = 0;  // how many of the last arguments may be left out
+  std::string usage;
+  std::string help;
+  // Started: the game is started first when the script has not started it.
+  // BeforeStart: refused once the game runs.
+  When when = Started;
+  std::function<bool(ScriptPlayer&, const ScriptLine&, std::string& failure)> run;
+};
+
+// One kind of "expect WHAT ARG": a new one is one entry in
+// ScriptPlayer::expectations().
+struct ScriptExpectation {
+  std::string what;
+  std::string usage;
+  std::string help;
+  std::function<bool(ScriptPlayer&, const std::string& arg, std::string& failure)> check;
+};
+
 class ScriptPlayer {
  public:
   ScriptPlayer(GameHooks hooks, std::ostream& trace);
@@ -38,11 +67,23 @@ class ScriptPlayer {
   bool runLine(const ScriptLine& line, std::string& failure);
   platform::Engine* engine() { return engine_.get(); }
 
+  static const std::vector<ScriptCommand>& commands();
+  static const std::vector<ScriptExpectation>& expectations();
+  static const ScriptCommand* findCommand(const std::string& name);
+  // The commands and expectations, one line each.
+  static void printHelp(std::ostream& out);
+
  private:
   bool step(const ScriptLine& l, std::string& failure);
   void ensureStarted(const std::string& scene, bool explicitStart);
   void waitMs(int64_t ms);
   void touch(platform::TouchPhase ph, double x, double y);
+  void appEvent(platform::AppEvent event);
+  // "setting"/"flag": kept for start-up until the game runs, then put at once.
+  bool putValue(const ScriptLine& l, std::vector<std::pair<std::string, nlohmann::json>>& early,
+                const std::function<void(const std::string&, const nlohmann::json&)>& put, std::string& failure);
+  bool expect(const ScriptLine& l, std::string& failure);
+  bool expectValue(const std::string& what, const std::string& arg, std::string& failure);
 
   GameHooks hooks_;
   std::ostream& out_;

@@ -2,13 +2,18 @@
 
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #include "platform/system/Paths.h"
 #include "tools/script_player/ScriptPlayer.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    glorp::ScriptPlayer::printHelp(std::cout);
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: glorp-script SCRIPT\n");
+    std::fprintf(stderr, "usage: glorp-script SCRIPT (glorp-script --help lists the commands)\n");
     return 2;
   }
   auto text = platform::readFile(argv[1], 4u << 20);

@@ -6,8 +6,8 @@
 #include <optional>
 #include <sstream>
 
-#include "level/LevelSceneHost.h"
-#include "level/PlayCommon.h"
+#include "level/play/LevelSceneHost.h"
+#include "level/play/PlayCommon.h"
 #include "level/rules/Phases.h"
 #include "level/rules/Scoring.h"
 #include "platform/engine/Engine.h"
