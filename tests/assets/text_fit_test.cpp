@@ -6,7 +6,7 @@
 // places at the size the art asks for, without being squeezed.
 #include "app/Achievements.h"
 #include "app/CommaFormat.h"
-#include "level/LevelErrors.h"
+#include "level/errors/LevelErrors.h"
 #include "platform/codec/Value.h"
 #include "platform/display/Display.h"
 #include "platform/render/Renderer.h"
