@@ -6,7 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -96,17 +99,80 @@ bool ensureDirectory(const std::filesystem::path& dir) {
 }
 
 // Makes sure the file exists and is owner-only before SQLite opens it, so it
-// is never readable by others, not even for a moment.
-bool ensureOwnerOnlyFile(const std::filesystem::path& file) {
+// is never readable by others, not even for a moment. Rights that are too
+// wide are narrowed, never widened: a file its owner made read-only stays so
+// and is not written (answered as "read-only"), even for a user the kernel
+// would let write it.
+enum class FileRights { Ok, ReadOnly, Failed };
+
+FileRights ensureOwnerOnlyFile(const std::filesystem::path& file) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0) {
     ::fsync(fd);
     ::close(fd);
     syncDirectory(file.parent_path());
-  } else if (errno != EEXIST) {
+    return FileRights::Ok;
+  }
+  if (errno != EEXIST) return FileRights::Failed;
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return FileRights::Failed;
+  mode_t mode = st.st_mode & 07777;
+  mode_t narrowed = mode & 0600;
+  if (narrowed != mode && ::chmod(file.c_str(), narrowed) != 0) return FileRights::Failed;
+  return (narrowed & S_IWUSR) ? FileRights::Ok : FileRights::ReadOnly;
+}
+
+// Copies `from` to a new owner-only file `to` and syncs it; false (and no
+// file left at `to`) when it could not.
+bool copyFileSynced(const std::filesystem::path& from, const std::filesystem::path& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) {
+    ::close(in);
     return false;
   }
-  return ::chmod(file.c_str(), 0600) == 0;
+  bool ok = true;
+  std::vector<char> buf(1 << 16);
+  for (;;) {
+    ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::write(out, buf.data() + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        ok = false;
+        break;
+      }
+      done += w;
+    }
+    if (!ok) break;
+  }
+  if (ok) ok = ::fsync(out) == 0;
+  ::close(out);
+  ::close(in);
+  std::error_code ec;
+  if (!ok) std::filesystem::remove(to, ec);
+  return ok;
+}
+
+// "20261227-195934-123", the UTC time of now to the millisecond; names made
+// from it sort by time.
+std::string timeStamp() {
+  auto now = std::chrono::system_clock::now();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  std::time_t secs = static_cast<std::time_t>(ms / 1000);
+  std::tm tm {};
+  ::gmtime_r(&secs, &tm);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d-%03d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
+  return text;
 }
 
 }  // namespace
@@ -169,23 +235,88 @@ void StorageBox::load() {
   if (entries == 0) return;  // created but never saved
   if (!hasItems) return fail("not a box");
 
+  // One bad row costs that row only: it is logged and left out, and the file
+  // is copied aside before the next save replaces it.
   Statement st(db.get(), "SELECT key, value FROM items");
   if (!st.ok()) return fail(db.error());
   int rc;
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    if (sqlite3_column_type(st.get(), 0) != SQLITE_TEXT || sqlite3_column_type(st.get(), 1) != SQLITE_TEXT)
-      return fail("a row that is not text");
+    std::string key = sqlite3_column_type(st.get(), 0) == SQLITE_TEXT ? columnText(st.get(), 0) : std::string();
+    if (sqlite3_column_type(st.get(), 0) != SQLITE_TEXT || sqlite3_column_type(st.get(), 1) != SQLITE_TEXT) {
+      dropRow(key, "a row that is not text");
+      continue;
+    }
     auto value = nlohmann::json::parse(columnText(st.get(), 1), nullptr, false);
-    if (value.is_discarded()) return fail("a value that is not JSON");
+    if (value.is_discarded()) {
+      dropRow(key, "a value that is not JSON");
+      continue;
+    }
     if (value.is_null()) continue;
     normalise(value);
-    items_.insert_or_assign(columnText(st.get(), 0), std::move(value));
+    items_.insert_or_assign(std::move(key), std::move(value));
   }
-  if (rc != SQLITE_DONE) return fail(db.error());
+  if (rc != SQLITE_DONE) {
+    damaged_ = true;
+    logFile(file_, "read stopped part-way (" + db.error() + "); keeping the " + std::to_string(items_.size()) +
+                       " entries read, the file is copied aside before the next save");
+  }
+}
+
+void StorageBox::dropRow(const std::string& key, const char* why) {
+  damaged_ = true;
+  droppedKeys_.push_back(key);
+  logFile(file_, "dropped the entry \"" + key + "\" (" + why + "); the file is copied aside before the next save");
+}
+
+std::filesystem::path StorageBox::newSetAsideName() const {
+  std::string base = file_.stem().string() + ".corrupt-" + timeStamp();
+  std::error_code ec;
+  auto name = file_.parent_path() / base;
+  for (int n = 2; std::filesystem::exists(name, ec); ++n) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-%03d", n);
+    name = file_.parent_path() / (base + suffix);
+  }
+  return name;
+}
+
+std::vector<std::filesystem::path> StorageBox::setAsideCopies() const {
+  std::vector<std::filesystem::path> copies;
+  std::string legacy = file_.stem().string() + ".corrupt";
+  std::string prefix = legacy + "-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(file_.parent_path(), ec)) {
+    std::string name = entry.path().filename().string();
+    bool journal = name.ends_with("-journal") || name.ends_with("-wal") || name.ends_with("-shm");
+    if (!journal && (name == legacy || name.starts_with(prefix))) copies.push_back(entry.path());
+  }
+  // The copy without a time stamp is from before copies had one: the oldest.
+  std::sort(copies.begin(), copies.end(), [&](const auto& a, const auto& b) {
+    bool aLegacy = a.filename() == legacy, bLegacy = b.filename() == legacy;
+    if (aLegacy != bLegacy) return aLegacy;
+    return a.filename().string() < b.filename().string();
+  });
+  return copies;
+}
+
+void StorageBox::pruneSetAsideCopies() const {
+  auto copies = setAsideCopies();
+  constexpr size_t kNewestKept = 4;
+  if (copies.size() <= kNewestKept + 1) return;
+  std::error_code ec;
+  for (size_t i = 1; i + kNewestKept < copies.size(); ++i) {
+    std::filesystem::remove(copies[i], ec);
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+      auto j = copies[i];
+      j += suffix;
+      std::filesystem::remove(j, ec);
+    }
+    logFile(file_, "removed the older set-aside copy " + copies[i].filename().string());
+  }
 }
 
 bool StorageBox::setAsideUnreadable() {
-  auto aside = file_.parent_path() / (file_.stem().string() + ".corrupt");
+  auto aside = newSetAsideName();
   std::error_code ec;
   std::filesystem::rename(file_, aside, ec);
   if (ec && std::filesystem::exists(file_)) {
@@ -204,14 +335,36 @@ bool StorageBox::setAsideUnreadable() {
   }
   logFile(file_, "moved the unreadable file aside as " + aside.filename().string());
   unreadable_ = false;
+  lastSetAside_ = aside;
+  pruneSetAsideCopies();
+  return true;
+}
+
+bool StorageBox::copyAsideDamaged() {
+  auto aside = newSetAsideName();
+  if (!copyFileSynced(file_, aside)) {
+    logFile(file_, "not saved: could not copy the damaged file aside");
+    return false;
+  }
+  syncDirectory(file_.parent_path());
+  logFile(file_, "copied the damaged file aside as " + aside.filename().string());
+  damaged_ = false;
+  lastSetAside_ = aside;
+  pruneSetAsideCopies();
   return true;
 }
 
 bool StorageBox::save() {
   if (unreadable_ && !setAsideUnreadable()) return false;
-  if (!ensureDirectory(file_.parent_path()) || !ensureOwnerOnlyFile(file_)) {
-    logFile(file_, "not saved: cannot create the file");
+  if (damaged_ && !copyAsideDamaged()) return false;
+  if (!ensureDirectory(file_.parent_path())) {
+    logFile(file_, "not saved: cannot create the folder");
     return false;
+  }
+  switch (ensureOwnerOnlyFile(file_)) {
+    case FileRights::Ok: break;
+    case FileRights::ReadOnly: logFile(file_, "not saved: the file is read-only"); return false;
+    case FileRights::Failed: logFile(file_, "not saved: cannot create the file"); return false;
   }
   Db db(file_, SQLITE_OPEN_READWRITE);
   if (!db.ok()) {

@@ -9,13 +9,20 @@
 // is owner-only (0600); a directory the box creates is 0700.
 //
 // A file that cannot be read as a box is logged and the box starts empty; the
-// file stays untouched until the next save, which first moves it aside as
-// "<name>.corrupt".
+// file stays untouched until the next save, which first moves it aside. A row
+// that cannot be read costs that row only: the others are kept, the row's key
+// is logged, and the next save first copies the file aside. Set-aside files
+// are named "<name>.corrupt-<UTC time>" and never overwritten; the oldest and
+// the newest four are kept.
+//
+// A file whose owner made it read-only is never made writable: its saves
+// fail. Rights wider than owner-only are narrowed.
 
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -55,14 +62,30 @@ class StorageBox {
   // True when the file could not be read at load and has not yet been moved
   // aside by a save.
   bool wasUnreadable() const { return unreadable_; }
+  // True when some rows could not be read at load and the file has not yet
+  // been copied aside by a save; droppedKeys() names them (a key that was not
+  // text reads as "").
+  bool hadDamagedRows() const { return damaged_; }
+  const std::vector<std::string>& droppedKeys() const { return droppedKeys_; }
+  // The file the last save set aside, or empty.
+  const std::filesystem::path& lastSetAside() const { return lastSetAside_; }
+  // The set-aside files of this box, oldest first.
+  std::vector<std::filesystem::path> setAsideCopies() const;
 
  private:
   void load();
+  void dropRow(const std::string& key, const char* why);
+  std::filesystem::path newSetAsideName() const;
+  void pruneSetAsideCopies() const;
   bool setAsideUnreadable();
+  bool copyAsideDamaged();
 
   std::filesystem::path file_;
   Items items_;
   bool unreadable_ = false;
+  bool damaged_ = false;
+  std::vector<std::string> droppedKeys_;
+  std::filesystem::path lastSetAside_;
 };
 
 }  // namespace platform

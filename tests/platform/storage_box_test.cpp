@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -207,10 +208,6 @@ TEST(StorageBox, UnreadableFileStartsEmptyAndIsSetAsideOnSave) {
       {"truncated header", [](const auto& f) { writeBytes(f, std::string("SQLite format 3\0\x10\x00", 18) + "junk"); }},
       {"another program's database",
        [](const auto& f) { runSql(f, "CREATE TABLE scores(who TEXT, points INTEGER); INSERT INTO scores VALUES('x', 1);"); }},
-      {"a value that is not JSON", [](const auto& f) {
-         runSql(f, "CREATE TABLE items(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
-                   "INSERT INTO items VALUES('version', '3'), ('bad', '{not json');");
-       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,14 +221,102 @@ TEST(StorageBox, UnreadableFileStartsEmptyAndIsSetAsideOnSave) {
     EXPECT_TRUE(box.items().empty());
     box.store("version", 3);
     EXPECT_EQ(readBytes(file), original) << "the bad file is untouched until the next save";
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.corrupt"));
+    EXPECT_TRUE(box.setAsideCopies().empty());
 
     ASSERT_TRUE(box.save());
     EXPECT_FALSE(box.wasUnreadable());
-    EXPECT_EQ(readBytes(dir.path() / "settings.corrupt"), original);
+    auto copies = box.setAsideCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0], box.lastSetAside());
+    EXPECT_TRUE(copies[0].filename().string().starts_with("settings.corrupt-"));
+    EXPECT_EQ(readBytes(copies[0]), original);
     StorageBox back(file);
     EXPECT_FALSE(back.wasUnreadable());
     EXPECT_EQ(back.retrieve("version"), json(3));
     EXPECT_EQ(back.items().size(), 1u);
   }
+}
+
+TEST(StorageBox, AnUnreadableRowCostsThatRowOnly) {
+  ScratchDir dir;
+  auto file = dir.path() / "settings.db";
+  runSql(file,
+         "CREATE TABLE items(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
+         "INSERT INTO items VALUES('inventory_coin', '777'), ('world_1_1_score', '2500'), ('bad', '{not json'),"
+         "('alsoBad', 'tru'), ('world_1_1_A_objective', 'true');"
+         "CREATE TABLE other(x);");
+  // A row whose value is not text (written by something other than the game).
+  runSql(file, "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql, 'value TEXT NOT NULL', 'value')"
+               " WHERE name='items'; PRAGMA writable_schema=OFF;");
+  runSql(file, "INSERT INTO items VALUES('blob', x'0102');");
+  std::string original = readBytes(file);
+
+  StorageBox box(file);
+  EXPECT_FALSE(box.wasUnreadable());
+  EXPECT_TRUE(box.hadDamagedRows());
+  EXPECT_EQ(box.retrieve("inventory_coin"), json(777));
+  EXPECT_EQ(box.retrieve("world_1_1_score"), json(2500));
+  EXPECT_EQ(box.retrieve("world_1_1_A_objective"), json(true));
+  EXPECT_EQ(box.items().size(), 3u);
+  std::vector<std::string> dropped = box.droppedKeys();
+  std::sort(dropped.begin(), dropped.end());
+  EXPECT_EQ(dropped, (std::vector<std::string>{"alsoBad", "bad", "blob"}));
+  EXPECT_TRUE(box.setAsideCopies().empty()) << "nothing is written before the next save";
+
+  box.store("isMusicOn", false);
+  ASSERT_TRUE(box.save());
+  EXPECT_FALSE(box.hadDamagedRows());
+  auto copies = box.setAsideCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(readBytes(copies[0]), original) << "the damaged file is copied aside whole";
+  EXPECT_EQ(modeOf(copies[0]), 0600u);
+
+  StorageBox back(file);
+  EXPECT_FALSE(back.hadDamagedRows());
+  EXPECT_EQ(back.retrieve("inventory_coin"), json(777));
+  EXPECT_EQ(back.retrieve("isMusicOn"), json(false));
+  EXPECT_EQ(back.items().size(), 4u);
+
+  ASSERT_TRUE(back.save());
+  EXPECT_EQ(back.setAsideCopies().size(), 1u) << "a healthy box sets nothing aside";
+}
+
+TEST(StorageBox, SetAsideCopiesAreNeverOverwrittenAndTheOldestIsKept) {
+  ScratchDir dir;
+  auto file = dir.path() / "settings.db";
+  writeBytes(dir.path() / "settings.corrupt", "from an older version");
+  std::vector<std::string> incidents;
+  for (int i = 1; i <= 7; ++i) {
+    incidents.push_back("incident " + std::to_string(i) + ": not a database");
+    writeBytes(file, incidents.back());
+    StorageBox box(file);
+    ASSERT_TRUE(box.wasUnreadable());
+    ASSERT_TRUE(box.save());
+  }
+  StorageBox box(file);
+  auto copies = box.setAsideCopies();
+  ASSERT_EQ(copies.size(), 5u);
+  EXPECT_EQ(copies[0].filename(), "settings.corrupt");
+  EXPECT_EQ(readBytes(copies[0]), "from an older version");
+  for (size_t i = 1; i < copies.size(); ++i) EXPECT_EQ(readBytes(copies[i]), incidents[i + 2]);
+}
+
+TEST(StorageBox, RightsAreNarrowedButNeverWidened) {
+  ScratchDir dir;
+  auto file = dir.path() / "settings.db";
+  StorageBox box(file);
+  box.store("inventory_coin", 5);
+  ASSERT_TRUE(box.save());
+
+  ::chmod(file.c_str(), 0640);
+  ASSERT_TRUE(box.save());
+  EXPECT_EQ(modeOf(file), 0600u);
+
+  ::chmod(file.c_str(), 0400);
+  std::string before = readBytes(file);
+  box.store("inventory_coin", 6);
+  EXPECT_FALSE(box.save()) << "a box its owner made read-only is not written";
+  EXPECT_EQ(modeOf(file), 0400u);
+  EXPECT_EQ(readBytes(file), before);
+  ::chmod(file.c_str(), 0600);
 }
