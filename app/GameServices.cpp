@@ -3,7 +3,9 @@
 #include "platform/audio/MixerAudio.h"
 #include "platform/audio/RecordingAudio.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/DesktopAlert.h"
 #include "platform/services/NullGameNetwork.h"
+#include "platform/services/ScriptedAlert.h"
 
 namespace glorp {
 
@@ -11,16 +13,42 @@ namespace {
 
 GameServices* gCurrent = nullptr;
 
+// The alert given, or this run's own: recording headless, a message box in
+// a window.
+std::unique_ptr<platform::Alert> makeAlert(platform::Engine& engine, std::unique_ptr<platform::Alert> given,
+                                           platform::ScriptedAlert*& scripted) {
+  if (given) return given;
+  auto poster = [&rt = engine.runtime()](std::function<void()> fn) { rt.post(std::move(fn)); };
+  if (engine.headless()) {
+    auto alert = std::make_unique<platform::ScriptedAlert>(poster);
+    scripted = alert.get();
+    return alert;
+  }
+  return std::make_unique<platform::DesktopAlert>(poster);
+}
+
 }  // namespace
 
 GameServices::GameServices(platform::Engine& engine, GameServicesDef def)
     : engine_(engine),
       owner_(engine.runtime().newOwner()),
       build_(def.build ? std::move(*def.build) : thisBuild()),
+      alert_(std::move(def.alert)),
       storage_(engine.system().documentsDir()),
       audio_(std::move(def.audio)),
       network_(std::move(def.gameNetwork)) {
-  settings_ = std::make_unique<SettingsStore>(storage_, [this] { engine_.trace("save"); });
+  alert_ = makeAlert(engine, std::move(alert_), scriptedAlert_);
+  notices_.setAlert(alert_.get());
+  documentsLock_ = platform::DocumentsLock::acquire(engine.system().documentsDir(), &documentsInUse_);
+  settings_ = std::make_unique<SettingsStore>(storage_, [this](bool written) {
+    engine_.trace("save");
+    if (!written && settings_->box()) {
+      notices_.tell(Notices::Kind::SaveFailed,
+                    "Your progress could not be saved to " + settings_->box()->file().string() +
+                        ". Check that this folder exists and that you may write to it. The game goes on, "
+                        "but what you do now may not be kept.");
+    }
+  });
   traceObserver_ = analytics_.addObserver([this](std::string_view name) { engine_.trace("event " + std::string(name)); });
   if (!audio_) {
     auto now = [&rt = engine.runtime()] { return rt.now(); };

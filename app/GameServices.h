@@ -11,17 +11,21 @@
 #include "app/Achievements.h"
 #include "app/BuildSettings.h"
 #include "app/Flags.h"
+#include "app/Notices.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
 #include "platform/audio/Audio.h"
+#include "platform/services/Alert.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/GameNetwork.h"
+#include "platform/storage/DocumentsLock.h"
 #include "platform/storage/Storage.h"
 #include "platform/system/System.h"
 
 namespace platform {
 class Engine;
 class RecordingAudio;
+class ScriptedAlert;
 }  // namespace platform
 
 namespace glorp {
@@ -34,6 +38,16 @@ struct GameServicesDef {
   std::unique_ptr<platform::GameNetwork> gameNetwork{};
   // The build's settings; absent: this program's own.
   std::optional<BuildSettings> build{};
+  // The alert dialog; null: a recording one headless (it never blocks and
+  // answers nothing by itself), a message box windowed.
+  std::unique_ptr<platform::Alert> alert{};
+};
+
+// Why start-up stopped short of a playable game.
+enum class StartFailure {
+  None,
+  DocumentsInUse,  // another running game holds the documents folder
+  NoFont,          // no font file at all: no text could be drawn
 };
 
 class GameServices {
@@ -60,6 +74,15 @@ class GameServices {
   platform::GameNetwork& gameNetwork() { return *network_; }
   AchievementSync& achievements() { return *achievements_; }
   platform::Analytics& analytics() { return analytics_; }
+  platform::Alert& alert() { return *alert_; }
+  // The recording alert these services made (headless), whose alerts tests
+  // read and answer; null for the message box or an injected alert.
+  platform::ScriptedAlert* scriptedAlert() { return scriptedAlert_; }
+  Notices& notices() { return notices_; }
+  // True when another process holds the documents folder (its lock is taken
+  // when the services are made, dropped when they go).
+  bool documentsInUse() const { return documentsInUse_; }
+  StartFailure startFailure = StartFailure::None;
   const BuildSettings& build() const { return build_; }
   platform::OwnerId owner() const { return owner_; }
 
@@ -78,6 +101,11 @@ class GameServices {
   BuildSettings build_;
   platform::Analytics analytics_;
   platform::Analytics::ObserverId traceObserver_ = 0;
+  std::unique_ptr<platform::Alert> alert_;
+  platform::ScriptedAlert* scriptedAlert_ = nullptr;
+  Notices notices_;
+  std::optional<platform::DocumentsLock> documentsLock_;
+  bool documentsInUse_ = false;
   platform::Storage storage_;
   std::unique_ptr<SettingsStore> settings_;
   Flags flags_;

@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kBoxName = "settings";
 }
 
-SettingsStore::SettingsStore(platform::Storage& storage, std::function<void()> onSave)
+SettingsStore::SettingsStore(platform::Storage& storage, std::function<void(bool written)> onSave)
     : storage_(storage), onSave_(std::move(onSave)) {}
 
 bool SettingsStore::open() {
@@ -39,7 +39,7 @@ void SettingsStore::clear() {
 
 bool SettingsStore::save() {
   bool ok = box_ && box_->save();
-  if (onSave_) onSave_();
+  if (onSave_) onSave_(ok);
   return ok;
 }
 

@@ -15,8 +15,9 @@ namespace glorp {
 
 class SettingsStore {
  public:
-  // onSave runs after every save, written or not (the trace's "save" line).
-  SettingsStore(platform::Storage& storage, std::function<void()> onSave);
+  // onSave runs after every save, written or not (the trace's "save" line),
+  // and hears whether it was written.
+  SettingsStore(platform::Storage& storage, std::function<void(bool written)> onSave);
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -24,6 +25,8 @@ class SettingsStore {
   // when the storage cannot give it; the store then keeps nothing.
   bool open();
   bool isOpen() const { return box_ != nullptr; }
+  // The open box (null before open), for what its load found.
+  const platform::StorageBox* box() const { return box_; }
 
   // Null stores nothing and removes the key.
   void store(std::string_view key, platform::Value value);
@@ -46,7 +49,7 @@ class SettingsStore {
  private:
   platform::Storage& storage_;
   platform::StorageBox* box_ = nullptr;
-  std::function<void()> onSave_;
+  std::function<void(bool written)> onSave_;
 };
 
 // --- The running game's settings (nothing happens, and reads give null,

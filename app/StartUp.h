@@ -26,6 +26,9 @@ struct StartUpDef {
 // heard, multitouch on, "isMusicOn" and "isSoundOn" made sure of (saved
 // only when one was missing), channel 1 reserved for music, and the game
 // network started on "iPhone OS". The services are current on return.
+// When another running game holds the documents folder, or no font exists,
+// the player is told and start-up stops there: startFailure says why, and the
+// caller ends the program.
 std::unique_ptr<GameServices> startUp(platform::Engine& engine, StartUpDef def = {});
 
 // The end of start-up: the application-start event is queued and the game

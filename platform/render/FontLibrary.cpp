@@ -54,16 +54,20 @@ FontLibrary::~FontLibrary() {
   if (ttfReady_) TTF_Quit();
 }
 
+std::string fallbackFont(const std::filesystem::path& root) {
+  if (isFile(root / "fonts" / "Distro.ttf")) return (root / "fonts" / "Distro.ttf").string();
+  if (isFile(kSystemFont)) return kSystemFont;
+  return {};
+}
+
 std::string FontLibrary::fontPath(const std::string& name) {
   auto it = resolved_.find(name);
   if (it != resolved_.end()) return it->second;
   std::string found;
   if (plainName(name) && isFile(root_ / "fonts" / (name + ".ttf"))) {
     found = (root_ / "fonts" / (name + ".ttf")).string();
-  } else if (isFile(root_ / "fonts" / "Distro.ttf")) {
-    found = (root_ / "fonts" / "Distro.ttf").string();
-  } else if (isFile(kSystemFont)) {
-    found = kSystemFont;
+  } else {
+    found = fallbackFont(root_);
   }
   resolved_[name] = found;
   return found;

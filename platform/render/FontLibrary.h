@@ -18,6 +18,9 @@ struct SDL_Surface;
 
 namespace platform::render_detail {
 
+// The font every missing font falls back to; empty when there is none.
+std::string fallbackFont(const std::filesystem::path& root);
+
 class FontLibrary {
  public:
   explicit FontLibrary(std::filesystem::path resourceRoot);

@@ -452,4 +452,8 @@ void installTextMeasurer(const std::filesystem::path& resourceRoot) {
   setTextMeasurer([fonts](const TextObject& t) { return fonts->measure(t); });
 }
 
+std::string fallbackFontFile(const std::filesystem::path& resourceRoot) {
+  return render_detail::fallbackFont(resourceRoot);
+}
+
 }  // namespace platform

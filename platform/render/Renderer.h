@@ -76,4 +76,9 @@ class Renderer {
 // without a renderer or a video subsystem.
 void installTextMeasurer(const std::filesystem::path& resourceRoot);
 
+// The font file that text falls back to when its own font is missing
+// (<resourceRoot>/fonts/Distro.ttf, else the system's DejaVu Sans); empty
+// when there is none, and then no text can be drawn at all.
+std::string fallbackFontFile(const std::filesystem::path& resourceRoot);
+
 }  // namespace platform

@@ -45,6 +45,7 @@ struct GameOptions {
   std::string environment = "device";
   std::string model = "Desktop";
   int windowWidth = 960, windowHeight = 640;
+  std::filesystem::path resourceRoot = assetRoot();
   std::function<void(platform::Engine&, GameServices&)> registerScenes{};
 };
 
@@ -59,7 +60,7 @@ class GameFixture {
     eo.headless = true;
     eo.windowWidth = o.windowWidth;
     eo.windowHeight = o.windowHeight;
-    eo.resourceRoot = assetRoot();
+    eo.resourceRoot = o.resourceRoot;
     eo.documentsDir = docs.path();
     engine = std::make_unique<platform::Engine>(eo);
     auto& info = engine->system().info();

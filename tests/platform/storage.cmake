@@ -1,3 +1,3 @@
 glorp_test(storage_tests
-  SOURCES storage_box_test.cpp storage_crash_test.cpp
+  SOURCES documents_lock_test.cpp storage_box_test.cpp storage_crash_test.cpp
   LIBS platform_storage)
