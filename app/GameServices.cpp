@@ -65,6 +65,9 @@ GameServices::GameServices(platform::Engine& engine, GameServicesDef def)
     }
   }
   sounds_ = std::make_unique<SoundBank>(*audio_, engine.runtime(), engine.system(), owner_);
+  if (recording_) {
+    engine_.onSceneEntered = [this](const std::string&) { recording_->markSceneChange(); };
+  }
   if (!network_) network_ = std::make_unique<platform::NullGameNetwork>();
   achievements_ = std::make_unique<AchievementSync>(*network_, *settings_);
   makeCurrent();
@@ -72,6 +75,7 @@ GameServices::GameServices(platform::Engine& engine, GameServicesDef def)
 
 GameServices::~GameServices() {
   if (appListener_) engine_.system().removeAppListener(appListener_);
+  engine_.onSceneEntered = nullptr;
   analytics_.removeObserver(traceObserver_);
   engine_.runtime().cancelOwner(owner_);
   if (gCurrent == this) gCurrent = nullptr;

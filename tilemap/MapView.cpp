@@ -68,7 +68,8 @@ void MapView::makeBounds() {
     // From the corner tiles of the first tile layer: first, row end, last-row start.
     TileLayer& first = *map_.tileLayers.front();
     double w = first.numberField("width").value_or(0);
-    size_t width = w >= 1 ? static_cast<size_t>(w) : 0;
+    // A declared width beyond the cells read has no row end to measure.
+    size_t width = w >= 1 && w <= static_cast<double>(first.tiles.size()) ? static_cast<size_t>(w) : 0;
     auto spriteOf = [&](size_t entry) -> platform::DisplayObject* {
       Tile* t = first.tileAtEntry(static_cast<int>(entry));
       return t ? t->sprite().get() : nullptr;

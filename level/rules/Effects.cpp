@@ -17,6 +17,7 @@ constexpr double kSpearOffsetX = 100;
 constexpr double kSpearOffsetY = 50;
 constexpr double kSparkRate = 33;  // about 1000 ms / 30 frames: px a frame = distance x 33 / fuse ms
 constexpr double kRingStep = 22;
+constexpr double kLongestFuseMs = 24.0 * 60 * 60 * 1000;
 constexpr int kParticlesPerRing = 32;
 constexpr double kFireImpulse = 50000;
 constexpr double kStrongFireImpulse = 100000;
@@ -77,7 +78,10 @@ Vec2 magnetPullPosition(Vec2 creature, Vec2 item, double k) {
 FuseBurn fuseBurn(double fuseTimer, Vec2 endA, Vec2 endB) {
   if (!(fuseTimer > 0)) return {.delayMs = 1, .sparkSpeed = std::numeric_limits<double>::infinity()};
   double reach = std::max(std::abs(endA.x - endB.x), std::abs(endA.y - endB.y));
-  return {.delayMs = fuseTimer, .sparkSpeed = reach * kSparkRate / fuseTimer};
+  // A fuse longer than a day never burns down in play; keeping it at a day
+  // keeps the delay a number every timer can hold.
+  double delay = std::min(fuseTimer, kLongestFuseMs);
+  return {.delayMs = delay, .sparkSpeed = reach * kSparkRate / delay};
 }
 
 double stepToward(double from, double to, double speed) {

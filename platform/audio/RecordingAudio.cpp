@@ -164,7 +164,17 @@ std::filesystem::path RecordingAudio::pathOf(Sound sound) const {
 void RecordingAudio::record(AudioCall call) {
   call.time = now_();
   if (onCall) onCall(call);
-  if (keepLog_) calls_.push_back(std::move(call));
+  if (!keepLog_) return;
+  ++totalCalls_;
+  calls_.push_back(std::move(call));
+  while (calls_.size() > kKeptCalls && sceneStart_ > 0) {
+    calls_.pop_front();
+    --sceneStart_;
+  }
+}
+
+std::vector<AudioCall> RecordingAudio::callsSinceSceneChange() const {
+  return {calls_.begin() + static_cast<std::ptrdiff_t>(sceneStart_), calls_.end()};
 }
 
 }  // namespace platform

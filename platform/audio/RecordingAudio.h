@@ -2,12 +2,14 @@
 // The audio backend for tests and for machines without a sound device: it
 // plays nothing, keeps channels, handles and timing as a real device would
 // (a sound ends once its file's length has passed on the given clock, times
-// its plays), and records every call with the clock time.
+// its plays), and records calls with the clock time: the last kKeptCalls, and
+// always every call since the last scene change, with a running count.
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/ChannelBook.h"
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -57,8 +59,20 @@ class RecordingAudio final : public Audio {
   void setVolume(double volume) override;
 
   // --- For tests.
-  const std::vector<AudioCall>& calls() const { return calls_; }
-  void clearCalls() { calls_.clear(); }
+  // The calls kept, oldest first: at least the last kKeptCalls and every call
+  // since markSceneChange.
+  static constexpr size_t kKeptCalls = 10000;
+  const std::deque<AudioCall>& calls() const { return calls_; }
+  // The calls since the last markSceneChange (all kept), oldest first.
+  std::vector<AudioCall> callsSinceSceneChange() const;
+  // Every call recorded, kept or not.
+  uint64_t totalCalls() const { return totalCalls_; }
+  void clearCalls() {
+    calls_.clear();
+    sceneStart_ = 0;
+  }
+  // Marks the start of a new scene's calls.
+  void markSceneChange() { sceneStart_ = calls_.size(); }
   // Called with each call as it is recorded (the script player's trace).
   std::function<void(const AudioCall&)> onCall;
   // Overrides the length of one play of a loaded sound, in ms.
@@ -93,7 +107,9 @@ class RecordingAudio final : public Audio {
   std::vector<Channel> channels_ = std::vector<Channel>(kChannels);
   int streamChannel_ = 0;  // the channel the stream plays on, or 0
   double volume_ = 1;
-  std::vector<AudioCall> calls_;
+  std::deque<AudioCall> calls_;
+  size_t sceneStart_ = 0;  // index in calls_ of the first call since the scene change
+  uint64_t totalCalls_ = 0;
 };
 
 }  // namespace platform

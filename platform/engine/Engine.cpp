@@ -21,7 +21,10 @@ Engine::Engine(EngineOptions opts)
   scenes_->onRequest = [this](const std::string& name, const std::string& effect) {
     trace("goto " + name + " " + (effect.empty() ? "none" : effect));
   };
-  scenes_->onEnter = [this](const std::string& name) { trace("scene " + name); };
+  scenes_->onEnter = [this](const std::string& name) {
+    trace("scene " + name);
+    if (onSceneEntered) onSceneEntered(name);
+  };
   runtime_.beforeFrame = [this] { frameStart(); };
   runtime_.physicsStep = [this] {
     // Bodies move their display objects inside the step.

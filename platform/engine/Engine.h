@@ -73,6 +73,9 @@ class Engine {
   using TraceSink = std::function<void(int64_t timeMs, const std::string& what)>;
   void setTraceSink(TraceSink s) { trace_ = std::move(s); }
   void trace(const std::string& what);
+  // Called after the trace when a scene is entered (the game's services set
+  // it, to mark where the current scene's sounds begin).
+  std::function<void(const std::string& scene)> onSceneEntered;
 
   // Drawing: windowed frames render themselves; snapshot renders now.
   bool snapshot(const std::filesystem::path& png);

@@ -316,6 +316,29 @@ TEST_F(Recording, RecordsEveryCallWithTheClock) {
   EXPECT_EQ(seen.size(), c.size());
 }
 
+TEST_F(Recording, KeepsTheLastCallsAndEveryCallOfTheCurrentScene) {
+  Sound coin = *rec_.loadEffect(dir_ / "get_treat.ogg");
+  const size_t many = RecordingAudio::kKeptCalls + 500;
+  for (size_t i = 0; i < many; ++i) rec_.play(coin);
+  EXPECT_EQ(rec_.calls().size(), many + 1) << "all one scene's calls are kept";
+  EXPECT_TRUE(rec_.calls().front().op == AudioCall::Op::LoadEffect);
+
+  rec_.markSceneChange();
+  clock_ = 5000;
+  rec_.play(coin);
+  rec_.stopAll();
+  EXPECT_EQ(rec_.calls().size(), RecordingAudio::kKeptCalls) << "older scenes' calls go beyond the last ones";
+  EXPECT_EQ(rec_.totalCalls(), many + 3);
+  auto since = rec_.callsSinceSceneChange();
+  ASSERT_EQ(since.size(), 2u);
+  EXPECT_EQ(since[0].time, 5000);
+  EXPECT_EQ(since[1].op, AudioCall::Op::StopAll);
+
+  rec_.markSceneChange();
+  for (size_t i = 0; i < many; ++i) rec_.play(coin);
+  EXPECT_EQ(rec_.callsSinceSceneChange().size(), many) << "a long scene keeps every call of its own";
+}
+
 TEST_F(Recording, SoundsEndWhenTheirFileLengthHasPassed) {
   Sound coin = *rec_.loadEffect(dir_ / "get_treat.ogg");  // 250 ms
   Playback p = rec_.play(coin);

@@ -33,7 +33,9 @@ std::string dumpMap(const tilemap::Map& map) {
     out << "layer " << word(layer->field("name")) << " " << word(layer->field("width")) << "x"
         << word(layer->field("height")) << "\n";
     double w = layer->numberField("width").value_or(0);
-    size_t rowLength = w >= 1 ? static_cast<size_t>(w) : layer->tiles.size();
+    // A declared width beyond the cells read (or beyond any size) is one row.
+    size_t rowLength = w >= 1 && w < static_cast<double>(layer->tiles.size()) ? static_cast<size_t>(w)
+                                                                               : layer->tiles.size();
     size_t column = 0;
     for (const auto& tile : layer->tiles) {
       out << (column == 0 ? "" : " ") << platform::formatNumber(tile.gid);

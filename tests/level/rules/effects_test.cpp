@@ -149,6 +149,8 @@ TEST(Effects, FuseBurns) {
       {"0 ms burns through next frame", 0, 1, inf},
       {"negative", -250, 1, inf},
       {"not a number", std::numeric_limits<double>::quiet_NaN(), 1, inf},
+      {"longer than a day burns for a day", 1e300, 86400000, 300 * 33 / 86400000.0},
+      {"endless", inf, 86400000, 300 * 33 / 86400000.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
