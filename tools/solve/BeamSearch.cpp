@@ -194,7 +194,8 @@ SearchResult search(WorkerPool& pool, const SearchOptions& options,
       number += static_cast<long>(found ? static_cast<size_t>(found->number - number) : limit);
       std::stable_sort(alive.begin(), alive.end(),
                        [&](size_t a, size_t b) { return outcomes[a].progress > outcomes[b].progress; });
-      std::snprintf(line, sizeof line, "toss %d: %zu candidates (%ld in all), best %s; %.1f s",
+      std::snprintf(line, sizeof line, "%stoss %d: %zu candidates (%ld in all), best %s; %.1f s",
+                    round > 0 ? ("round " + std::to_string(round + 1) + ", ").c_str() : "",
                     static_cast<int>(depth) + 1, limit, number,
                     alive.empty() && !found ? "none still going"
                                             : progressText(found ? found->outcome.progress

@@ -11,6 +11,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/system/Paths.h"
 #include "platform/system/System.h"
@@ -154,12 +155,16 @@ int main(int argc, char** argv) {
     options.from = play;
   }
 
-  char tmpl[] = "/tmp/glorp-solve-XXXXXX";
-  if (!mkdtemp(tmpl)) {
+  // The workers save their boxes often: a folder in memory when there is one.
+  std::string base = std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "/tmp";
+  std::string tmplText = base + "/glorp-solve-XXXXXX";
+  std::vector<char> tmpl(tmplText.begin(), tmplText.end());
+  tmpl.push_back(0);
+  if (!mkdtemp(tmpl.data())) {
     std::fprintf(stderr, "glorp-solve: cannot make a folder under /tmp\n");
     return 2;
   }
-  const std::filesystem::path root = tmpl;
+  const std::filesystem::path root = tmpl.data();
   int code = 1;
   {
     WorkerPool pool(workers, setup, root);
