@@ -35,13 +35,36 @@ Game::Game(platform::Engine& engine)
 
 Game::~Game() { engine_.scenes().closeAll(); }
 
-void Game::begin(const std::string& scene) { beginGame(engine_, scene); }
+void Game::begin(const std::string& scene) {
+  if (startFailureCode() == 0) beginGame(engine_, scene);
+}
+
+int Game::startFailureCode() const {
+  switch (services_->startFailure) {
+    case StartFailure::None: return 0;
+    case StartFailure::DocumentsInUse: return kExitDocumentsInUse;
+    case StartFailure::NoFont: return kExitNoFont;
+  }
+  return 0;
+}
 
 GameHooks gameHooks() {
   // The game of one run, from setUpServices to shutDown.
   auto running = std::make_shared<std::unique_ptr<Game>>();
   GameHooks h;
   h.setUpServices = [running](platform::Engine& e) { *running = std::make_unique<Game>(e); };
+  h.startFailure = [running] { return *running ? (*running)->startFailureCode() : 0; };
+  h.startFailureText = [running]() -> std::string {
+    if (!*running) return "";
+    switch ((*running)->services().startFailure) {
+      case StartFailure::None: return "";
+      case StartFailure::DocumentsInUse:
+        return "another game is running on the documents folder " +
+               (*running)->engine().system().documentsDir().string();
+      case StartFailure::NoFont: return "no font file was found";
+    }
+    return "";
+  };
   h.begin = [running](platform::Engine&, const std::string& scene) {
     if (*running) (*running)->begin(scene);
   };

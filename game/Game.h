@@ -26,6 +26,8 @@ class Game {
   void begin(const std::string& scene);
 
   GameServices& services() { return *services_; }
+  // 0, or the exit code when start-up stopped short (the player was told).
+  int startFailureCode() const;
   platform::Engine& engine() { return engine_; }
 
  private:

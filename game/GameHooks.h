@@ -12,10 +12,19 @@
 
 namespace glorp {
 
+// Exit codes of a game that could not start.
+constexpr int kExitDocumentsInUse = 3;  // another running game holds the documents folder
+constexpr int kExitNoFont = 4;          // no font file at all
+
 struct GameHooks {
   // Sets up the game-wide services (settings box, flags, sounds...) on the
   // engine, stopping short of the first scene.
   std::function<void(platform::Engine&)> setUpServices;
+  // After setUpServices: 0, or the exit code of a start-up that stopped
+  // short (kExitDocumentsInUse, kExitNoFont), with startFailureText its one
+  // line for the log.
+  std::function<int()> startFailure;
+  std::function<std::string()> startFailureText;
   // Ends start-up: to the first scene ("title"), or straight to the scene
   // given.
   std::function<void(platform::Engine&, const std::string& scene)> begin;

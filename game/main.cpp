@@ -11,6 +11,8 @@ int main(int, char** argv) {
   platform::Engine engine(opts);
   engine.system().info().deviceId = platform::System::loadDeviceId(opts.documentsDir);
   glorp::Game game(engine);
+  // The player has been told why in a message box.
+  if (int code = game.startFailureCode()) return code;
   game.begin("");
   return engine.runWindowed();
 }

@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+
+#include "platform/storage/DocumentsLock.h"
 #include <sstream>
 
 using namespace platform;
@@ -147,6 +150,30 @@ TEST(ScriptPlayer, TheProgramExitsTwoOnAnUnreadableScript) {
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+TEST(ScriptPlayer, ASecondGameOnTheSameDocumentsPrintsOneLineAndExitsThree) {
+  auto docs = std::filesystem::temp_directory_path() / "glorp-script-lock-test";
+  std::filesystem::remove_all(docs);
+  auto other = platform::DocumentsLock::acquire(docs);
+  ASSERT_TRUE(other.has_value());
+  auto script = docs / "play.script";
+  { std::ofstream(script) << "documents " << docs.string() << "\nstart\nwait 1000\nexpect scene title\n"; }
+  auto out = docs / "out.txt";
+  std::string cmd = std::string(GLORP_BINARY_DIR) + "/glorp-script " + script.string() + " >" + out.string() + " 2>&1";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  std::ifstream in(out);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("STOPPED: another game is running on the documents folder " + docs.string()), std::string::npos)
+      << all;
+  EXPECT_FALSE(std::filesystem::exists(docs / "settings.db")) << "the other game's progress is not touched";
+
+  other.reset();
+  status = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the same script runs once the folder is free";
+  std::filesystem::remove_all(docs);
 }
 
 TEST(ScriptPlayer, AStrictRunFailsOnAMissingPicture) {

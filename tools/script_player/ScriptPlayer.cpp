@@ -106,6 +106,10 @@ void ScriptPlayer::ensureStarted(const std::string& scene, bool explicitStart) {
     if (what.rfind("goto ", 0) == 0) gotos_.push_back(what.substr(5));
   });
   if (hooks_.setUpServices) hooks_.setUpServices(*engine_);
+  if (hooks_.startFailure && (stopCode_ = hooks_.startFailure()) != 0) {
+    stopText_ = hooks_.startFailureText ? hooks_.startFailureText() : std::string("the game could not start");
+    return;
+  }
   for (auto& [k, v] : settings_)
     if (hooks_.putSetting) hooks_.putSetting(k, v);
   for (auto& [k, v] : flags_)
@@ -337,6 +341,7 @@ bool ScriptPlayer::step(const ScriptLine& l, std::string& failure) {
     return false;
   }
   if (c->when == ScriptCommand::Started) ensureStarted("", false);
+  if (stopCode_) return true;  // the game could not start: run() ends the script
   return c->run(*this, l, failure);
 }
 
@@ -436,6 +441,11 @@ int ScriptPlayer::run(const std::vector<ScriptLine>& lines) {
   for (auto& l : lines) {
     std::string failure;
     bool ok = step(l, failure);
+    if (stopCode_) {
+      out_.flush();
+      std::cout << "STOPPED: " << stopText_ << std::endl;
+      return stopCode_;
+    }
     if (ok && strict_ && !missing_.empty()) {
       ok = false;
       failure = "strict: missing asset " + missing_.front();

@@ -74,6 +74,8 @@ class ScriptPlayer {
   static void printHelp(std::ostream& out);
 
  private:
+  int stopCode_ = 0;  // the game could not start: the exit code
+  std::string stopText_;
   bool step(const ScriptLine& l, std::string& failure);
   void ensureStarted(const std::string& scene, bool explicitStart);
   void waitMs(int64_t ms);
