@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -41,8 +42,11 @@ class FakeTransactionServer {
       platform::Value body = platform::parseJson(req.body).value_or(platform::Value());
       Responder r;
       {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
         seen_.push_back({endpoint, body});
+        // While held, the answer waits (at most 5 s), so a test can look at
+        // the state in between without the reply landing first.
+        released_.wait_for(lock, std::chrono::seconds(5), [this] { return !held_; });
         r = responder_;
       }
       std::string text = r ? r(endpoint, body) : std::string();
@@ -58,6 +62,7 @@ class FakeTransactionServer {
     for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~FakeTransactionServer() {
+    release();
     server_.stop();
     if (thread_.joinable()) thread_.join();
   }
@@ -65,6 +70,18 @@ class FakeTransactionServer {
   void respond(Responder r) {
     std::lock_guard<std::mutex> lock(mutex_);
     responder_ = std::move(r);
+  }
+  // Requests are seen at once but answered only after release().
+  void hold() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = true;
+  }
+  void release() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      held_ = false;
+    }
+    released_.notify_all();
   }
   std::vector<SeenRequest> seen() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -81,6 +98,8 @@ class FakeTransactionServer {
   int port_ = 0;
   std::thread thread_;
   std::mutex mutex_;
+  std::condition_variable released_;
+  bool held_ = false;
   Responder responder_{};
   std::vector<SeenRequest> seen_;
 };

@@ -75,8 +75,9 @@ const Value kTwoLevels = Value::array({
 });
 
 TEST_F(CommunityMenuTest, ListingShowsCardsWithTheFirstSelected) {
-  enterWith(kTwoLevels);
+  enterWith(kTwoLevels, [&] { server.hold(); });
   EXPECT_EQ(textOf("status"), "Loading...");
+  server.release();
   ASSERT_TRUE(listed());
   EXPECT_EQ(server.seen().back().body.value("params", Value()), (Value{{"category", "featured"}}));
   EXPECT_EQ(browser()->currentTab(), "featured");
@@ -217,19 +218,22 @@ TEST_F(CommunityMenuTest, ThreeFailedRetriesThenCouldNotConnect) {
   server.respond([](const std::string& endpoint, const Value&) {
     return endpoint == "level.getAllLevels" ? Value{{"contents", kTwoLevels}}.dump() : std::string();
   });
+  server.hold();  // the listing must not land inside the tap's frames
   tap(480 + 80, 50);  // "BestButton"
   EXPECT_EQ(browser()->currentTab(), "best");
   EXPECT_NE(named("loadingIcon"), nullptr);
+  server.release();
   ASSERT_TRUE(runUntil([&] { return !browser()->loading(); }));
   EXPECT_EQ(server.seen().back().body.value("params", Value()), (Value{{"category", "best"}}));
   EXPECT_EQ(textOf("status"), "Tom's Tower by ann");
 }
 
 TEST_F(CommunityMenuTest, TabsListAgainButWaitForTheListing) {
-  enterWith(kTwoLevels);
+  enterWith(kTwoLevels, [&] { server.hold(); });
   tap(480 + 80, 50);  // "BestButton", while the first listing is awaited
   EXPECT_EQ(browser()->currentTab(), "featured");
   tap(363 + 113, kCardCentreY);
+  server.release();
   ASSERT_TRUE(listed());
   EXPECT_EQ(server.count("level.getAllLevels"), 1);
   EXPECT_EQ(server.count("level.getLevelById"), 0);
@@ -238,10 +242,12 @@ TEST_F(CommunityMenuTest, TabsListAgainButWaitForTheListing) {
   settle();
   EXPECT_EQ(server.count("level.getAllLevels"), 1);
 
+  server.hold();
   tap(480 + 80, 50);
   EXPECT_TRUE(browser()->loading());
   EXPECT_EQ(named("card1"), nullptr);
   EXPECT_EQ(textOf("status"), "Loading...");
+  server.release();
   ASSERT_TRUE(runUntil([&] { return !browser()->loading(); }));
   tap(320 + 80, 50);
   ASSERT_TRUE(runUntil([&] { return !browser()->loading(); }));
