@@ -127,20 +127,17 @@ bool StoreMenuScene::loadStoreSprite(const std::string& name) {
   auto xmlPath = system.resourcePath("sprites/" + name + ".xml");
   auto pngPath = system.resourcePath("sprites/" + name + ".png");
   std::optional<std::string> text = xmlPath ? platform::readFile(*xmlPath) : std::nullopt;
-  auto descriptions = text ? platform::readFrameDescriptions(*text) : std::nullopt;
-  if (!pngPath || !descriptions || descriptions->empty()) {
+  auto read = text ? platform::readSheetFrames(*text) : platform::SheetFrames{};
+  if (!pngPath || !text || read.fault == platform::FrameFileFault::NotXml ||
+      read.fault == platform::FrameFileFault::NoFrames) {
     std::fprintf(stderr, "storemenu: preview \"%s\" not loaded\n", name.c_str());
     return false;
   }
-  std::vector<platform::SheetFrame> frames;
-  for (const auto& d : *descriptions) {
-    auto frame = platform::sheetFrameFromDescription(d);
-    if (!frame) {
-      std::fprintf(stderr, "storemenu: preview \"%s\" has a frame without a usable rectangle\n", name.c_str());
-      return false;
-    }
-    frames.push_back(*frame);
+  if (read.fault) {
+    std::fprintf(stderr, "storemenu: preview \"%s\" has a frame without a usable rectangle\n", name.c_str());
+    return false;
   }
+  std::vector<platform::SheetFrame> frames = std::move(read.frames);
   platform::SpriteSequence seq;
   seq.name = "default";
   seq.timeMs = kPreviewCycleMs;

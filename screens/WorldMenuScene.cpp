@@ -1,8 +1,6 @@
 #include "screens/WorldMenuScene.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "app/CommaFormat.h"
 #include "app/Flags.h"
@@ -10,8 +8,9 @@
 #include "app/Settings.h"
 #include "app/SoundBank.h"
 #include "app/WorldUnlocks.h"
-#include "platform/codec/XmlElement.h"
+#include "platform/display/FrameFile.h"
 #include "platform/engine/Engine.h"
+#include "platform/system/Paths.h"
 #include "screens/MenuPage.h"
 
 namespace glorp::screens {
@@ -22,53 +21,26 @@ constexpr int kSpriteCycleMs = 1000;
 
 double storedWorlds() { return platform::asNumber(retrieveSettings("worlds")).value_or(0); }
 
-std::optional<std::string> readWhole(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof()) return std::nullopt;
-  return std::move(text).str();
-}
-
-// A frame file's number field (whole numbers written as text).
-std::optional<double> frameNumber(const platform::XmlElement& frame, std::string_view field) {
-  const platform::XmlElement* e = frame.child(field);
-  if (!e) return std::nullopt;
-  auto v = platform::parseJson(e->text);
-  return v ? platform::asNumber(*v) : std::nullopt;
-}
-
-// The frames of "sprites/<name>.xml": each child of the root, in document
-// order, gives its rectangle (x, y, width, height), its untrimmed size
-// (sourceWidth, sourceHeight) and the rectangle's place in it (offsetX,
-// offsetY). Nothing, logged, when the file is missing or a frame unusable.
+// The frames of "sprites/<name>.xml", read as every frame file is. Nothing,
+// logged, when the file is missing or gives no usable frames.
 std::optional<std::vector<platform::SheetFrame>> readFrames(const platform::System& system, const std::string& name) {
   std::string file = "sprites/" + name + ".xml";
   auto path = system.resourcePath(file);
-  std::optional<std::string> text = path ? readWhole(*path) : std::nullopt;
-  auto root = text ? platform::XmlElement::parse(*text) : std::nullopt;
-  if (!root || root->children.empty()) {
+  std::optional<std::string> text = path ? platform::readFile(*path) : std::nullopt;
+  if (!text) {
     std::fprintf(stderr, "worldmenu: no frames in %s\n", file.c_str());
     return std::nullopt;
   }
-  std::vector<platform::SheetFrame> frames;
-  for (const auto& f : root->children) {
-    auto x = frameNumber(f, "x"), y = frameNumber(f, "y");
-    auto w = frameNumber(f, "width"), h = frameNumber(f, "height");
-    if (!x || !y || !w || !h || *w <= 0 || *h <= 0) {
-      std::fprintf(stderr, "worldmenu: frame %zu of %s has no rectangle\n", frames.size() + 1, file.c_str());
-      return std::nullopt;
-    }
-    platform::SheetFrame frame;
-    frame.source = {*x, *y, *x + *w, *y + *h};
-    frame.width = frameNumber(f, "sourceWidth").value_or(*w);
-    frame.height = frameNumber(f, "sourceHeight").value_or(*h);
-    frame.offset = {frameNumber(f, "offsetX").value_or(0), frameNumber(f, "offsetY").value_or(0)};
-    frames.push_back(frame);
+  auto read = platform::readSheetFrames(*text);
+  if (read.fault == platform::FrameFileFault::BadFrame) {
+    std::fprintf(stderr, "worldmenu: frame %zu of %s has no rectangle\n", read.badFrame, file.c_str());
+    return std::nullopt;
   }
-  return frames;
+  if (read.fault) {
+    std::fprintf(stderr, "worldmenu: no frames in %s\n", file.c_str());
+    return std::nullopt;
+  }
+  return std::move(read.frames);
 }
 
 }  // namespace

@@ -37,17 +37,13 @@ std::optional<std::string> readSpriteSet(const platform::System& system, const s
   if (!text) return "no frame file " + xmlPath->string();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(*pngPath, ec)) return "no picture " + pngPath->string();
-  auto descriptions = platform::readFrameDescriptions(*text);
-  if (!descriptions) return "frame file is not XML: " + xmlPath->string();
-  if (descriptions->empty()) return "frame file has no frames: " + xmlPath->string();
-  if (variant == "backward") std::reverse(descriptions->begin(), descriptions->end());
-  std::vector<platform::SheetFrame> frames;
-  frames.reserve(descriptions->size());
-  for (const auto& d : *descriptions) {
-    auto frame = platform::sheetFrameFromDescription(d);
-    if (!frame) return "frame " + std::to_string(frames.size() + 1) + " has no usable rectangle: " + xmlPath->string();
-    frames.push_back(*frame);
-  }
+  auto read = platform::readSheetFrames(*text);
+  if (read.fault == platform::FrameFileFault::NotXml) return "frame file is not XML: " + xmlPath->string();
+  if (read.fault == platform::FrameFileFault::NoFrames) return "frame file has no frames: " + xmlPath->string();
+  if (read.fault)
+    return "frame " + std::to_string(read.badFrame) + " has no usable rectangle: " + xmlPath->string();
+  std::vector<platform::SheetFrame> frames = std::move(read.frames);
+  if (variant == "backward") std::reverse(frames.begin(), frames.end());
   int n = static_cast<int>(frames.size());
   out.sheet = platform::ImageSheet::fromFrames(pngPath->string(), std::move(frames));
   out.sequence = platform::SpriteSequence{};

@@ -70,4 +70,29 @@ std::optional<platform::SheetFrame> sheetFrameFromDescription(const Value& descr
   return frame;
 }
 
+SheetFrames readSheetFrames(std::string_view xmlText) {
+  SheetFrames out;
+  auto descriptions = readFrameDescriptions(xmlText);
+  if (!descriptions) {
+    out.fault = FrameFileFault::NotXml;
+    return out;
+  }
+  if (descriptions->empty()) {
+    out.fault = FrameFileFault::NoFrames;
+    return out;
+  }
+  out.frames.reserve(descriptions->size());
+  for (const auto& d : *descriptions) {
+    auto frame = sheetFrameFromDescription(d);
+    if (!frame) {
+      out.badFrame = out.frames.size() + 1;
+      out.frames.clear();
+      out.fault = FrameFileFault::BadFrame;
+      return out;
+    }
+    out.frames.push_back(*frame);
+  }
+  return out;
+}
+
 }  // namespace platform

@@ -32,4 +32,16 @@ std::optional<std::vector<platform::Value>> readFrameDescriptions(std::string_vi
 // value is not a finite number.
 std::optional<platform::SheetFrame> sheetFrameFromDescription(const platform::Value& description);
 
+// Why a frame file's text gives no frames.
+enum class FrameFileFault { NotXml, NoFrames, BadFrame };
+
+// The sheet frames of a frame file's text, in document order, or the fault
+// (with `badFrame` the 1-based number of the first unusable frame).
+struct SheetFrames {
+  std::vector<platform::SheetFrame> frames;
+  std::optional<FrameFileFault> fault;
+  size_t badFrame = 0;
+};
+SheetFrames readSheetFrames(std::string_view xmlText);
+
 }  // namespace platform

@@ -1,3 +1,3 @@
 glorp_test(platform_core_tests
-  SOURCES runtime_test.cpp scene_test.cpp input_test.cpp display_test.cpp paths_test.cpp
+  SOURCES runtime_test.cpp scene_test.cpp input_test.cpp display_test.cpp frame_file_test.cpp paths_test.cpp
   LIBS platform_runtime platform_scene platform_input platform_display platform_system)

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "app/Flags.h"
 #include "app/Settings.h"
 #include "screens/WorldMenuScene.h"
@@ -392,6 +397,39 @@ TEST_F(WorldMenu, LeavingTakesTheSpritesButtonsAndSheetsAway) {
   for (auto& i : images()) pages += i == "levelbuttons/worldmap_3.png";
   EXPECT_EQ(pages, 1);
   EXPECT_NE(named("WORLDMENU_W5"), nullptr);
+}
+
+// The world map's frame files are read as every other frame file: numbers
+// with a leading zero count, and of two same-named fields the later wins.
+TEST_F(WorldMenu, WorldSpritesReadTheirFramesAsEveryFrameFile) {
+  // The built resource root, but world 1's frame file is the one below.
+  glorp::test::ScratchDir root;
+  const std::filesystem::path built = glorp::test::assetRoot();
+  for (auto& e : std::filesystem::directory_iterator(built))
+    if (e.path().filename() != "sprites") std::filesystem::create_symlink(e.path(), root.path() / e.path().filename());
+  std::filesystem::create_directories(root.path() / "sprites");
+  for (auto& e : std::filesystem::directory_iterator(built / "sprites"))
+    if (e.path().filename() != "WORLDMENU_W1.xml")
+      std::filesystem::create_symlink(e.path(), root.path() / "sprites" / e.path().filename());
+  std::ofstream(root.path() / "sprites" / "WORLDMENU_W1.xml")
+      << "<frames><frame><x>0</x><y>0</y><width>192</width><height>192</height></frame>"
+         "<frame><x>1</x><x>0192</x><y>08</y><width>192</width><height>192</height></frame></frames>";
+  const char* before = std::getenv("GLORP_ASSETS");
+  std::string kept = before ? before : "";
+  setenv("GLORP_ASSETS", root.path().c_str(), 1);
+  startMap(5, 0);
+  if (before) {
+    setenv("GLORP_ASSETS", kept.c_str(), 1);
+  } else {
+    unsetenv("GLORP_ASSETS");
+  }
+
+  auto* sprite = static_cast<platform::SpriteObject*>(named("WORLDMENU_W1"));
+  ASSERT_NE(sprite, nullptr);
+  ASSERT_EQ(sprite->sheet()->frameCount(), 2);
+  EXPECT_EQ(sprite->sheet()->frame(2)->source.xMin, 192);
+  EXPECT_EQ(sprite->sheet()->frame(2)->source.yMin, 8);
+  g.stop();  // before the scratch root goes
 }
 
 }  // namespace

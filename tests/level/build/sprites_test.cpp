@@ -11,7 +11,6 @@
 
 #include "app/Flags.h"
 #include "level/build/BuildSteps.h"
-#include "platform/display/FrameFile.h"
 #include "level/errors/LevelErrorReporter.h"
 #include "level/record/LevelScene.h"
 #include "platform/engine/Engine.h"
@@ -21,8 +20,6 @@ namespace glorp::level {
 namespace {
 
 using platform::Value;
-using platform::readFrameDescriptions;
-using platform::sheetFrameFromDescription;
 
 // A resource root of its own holding frame files, an engine on it, and a
 // record whose errorOut writes the hand-over flags.
@@ -76,38 +73,6 @@ class SpriteSets : public ::testing::Test {
   Flags flags;
   LevelScene scene;
 };
-
-TEST(FrameFile, CollapsesChildrenIntoARecordLaterNamesWinning) {
-  auto frames = readFrameDescriptions(
-      "<frames><frame a='attribute'><x>1</x><x>2</x><box><w>5</w></box><empty/></frame><frame/></frames>");
-  ASSERT_TRUE(frames);
-  ASSERT_EQ(frames->size(), 2u);
-  EXPECT_EQ((*frames)[0], Value::parse(R"({"x": "2", "box": {"w": "5"}, "empty": {}})"));
-  EXPECT_EQ((*frames)[1], Value::object());
-  EXPECT_FALSE(readFrameDescriptions("<frames><frame>"));
-}
-
-TEST(FrameFile, FrameRectangleTrimAndBadValues) {
-  auto f = sheetFrameFromDescription(Value::parse(
-      R"({"x": "8", "y": "4", "width": "20", "height": "10", "sourceWidth": "24", "sourceHeight": "16",
-          "offsetX": "1", "offsetY": "3"})"));
-  ASSERT_TRUE(f);
-  EXPECT_EQ(f->source.xMin, 8);
-  EXPECT_EQ(f->source.yMax, 14);
-  EXPECT_EQ(f->width, 24);
-  EXPECT_EQ(f->height, 16);
-  EXPECT_EQ(f->offset.x, 1);
-  EXPECT_EQ(f->offset.y, 3);
-  auto untrimmed = sheetFrameFromDescription(Value::parse(R"({"x": "0", "y": "0", "width": "20", "height": "10"})"));
-  ASSERT_TRUE(untrimmed);
-  EXPECT_EQ(untrimmed->width, 20);
-  EXPECT_EQ(untrimmed->offset.x, 0);
-  for (const char* bad : {R"({"x": "0", "y": "0", "width": "20"})", R"({"x": "0", "y": "0", "width": "2O", "height": "1"})",
-                          R"({"x": "0", "y": "0", "width": "0", "height": "1"})",
-                          R"({"x": "0", "y": "0", "width": "5", "height": "1", "offsetX": "left"})"}) {
-    EXPECT_FALSE(sheetFrameFromDescription(Value::parse(bad))) << bad;
-  }
-}
 
 TEST_F(SpriteSets, TwelveFramesPlainFastAndBackward) {
   writeSheet("twelve", 12);
