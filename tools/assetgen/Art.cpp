@@ -202,6 +202,13 @@ void drawPanel(Canvas& c, const json& desc, int w, int h) {
     c.resetClip();
     c.restore();
   }
+  // "badge": [cx, cy, r], a calm disc where the screen draws a figure over the scenery.
+  if (auto badge = desc.find("badge"); badge != desc.end() && badge->is_array() && badge->size() == 3) {
+    double bx = (*badge)[0].get<double>(), by = (*badge)[1].get<double>(), br = (*badge)[2].get<double>();
+    c.fillEllipse(bx, by + 4, br, br, Color{0, 0, 0, 70});
+    c.fillEllipse(bx, by, br, br, shade(col, 0.75));
+    c.strokeEllipse(bx, by, br, br, 4, withAlpha(kWhite, 200));
+  }
   if (std::string island = descText(desc, "island"); !island.empty())
     drawIsland(c, island, w / 2.0, h * 0.38, std::min(w, h) * 0.22, true);
   c.strokeRoundRect(4, 4, w - 8, h - 14, r * 0.8, 4, withAlpha(kWhite, 180));
