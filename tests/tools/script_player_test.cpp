@@ -198,3 +198,68 @@ TEST(ScriptPlayer, AStrictRunFailsOnAMissingPicture) {
     EXPECT_NE(trace.str().find("missing menus/no_such_picture.png"), std::string::npos) << trace.str();
   }
 }
+
+TEST(ScriptPlayer, PlatformAndModelTakeTheRestOfTheLine) {
+  struct Case {
+    const char* script;
+    const char* name;
+    const char* model;
+  };
+  const Case cases[] = {
+      {"platform iPhone OS\nmodel iPad Simulator\n", "iPhone OS", "iPad Simulator"},
+      {"platform Android\nmodel  Nexus   7 \n", "Android", "Nexus   7"},
+      {"model iPad\n", nullptr, "iPad"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    PlatformInfo seen;
+    glorp::GameHooks hooks;
+    hooks.begin = [&seen](Engine& e, const std::string&) { seen = e.system().info(); };
+    std::string err;
+    auto lines = glorp::parseScript(std::string(c.script) + "wait 100\n", err);
+    ASSERT_TRUE(lines) << err;
+    std::ostringstream trace;
+    EXPECT_EQ(glorp::ScriptPlayer(hooks, trace).run(*lines), 0) << trace.str();
+    if (c.name) {
+      EXPECT_EQ(seen.name, c.name);
+    }
+    EXPECT_EQ(seen.model, c.model);
+  }
+}
+
+TEST(ScriptPlayer, AStrictRunFailsOnAFixedSizePictureDrawnAtAnotherSize) {
+  struct Case {
+    const char* picture;
+    double width, height;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"menus/coin.png", 39, 39, false},        // its own size
+      {"menus/coin.png", 40, 39, true},         // a point wider
+      {"buttons/star_gold_small.png", 24, 23, true},
+      {"buttons/spacer.png", 300, 200, false},  // invisible areas stretch
+      {"resizeables/crate.png", 64, 200, false},  // level pieces scale by design
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.picture) + " " + std::to_string(c.width) + " x " + std::to_string(c.height));
+    struct Drawn : Scene {
+      Case c;
+      explicit Drawn(Case k) : c(k) {}
+      void willEnter() override { view().insert(ImageObject::create(c.picture, c.width, c.height))->setPosition(480, 320); }
+    };
+    glorp::GameHooks hooks;
+    hooks.begin = [&c](Engine& e, const std::string&) {
+      e.scenes().registerScene("drawn", [&c] { return std::make_unique<Drawn>(c); });
+      e.scenes().gotoScene("drawn");
+    };
+    std::string err;
+    auto lines = glorp::parseScript("strict\nwait 100\nsnapshot " + tempPng("glorp-size.png") + "\n", err);
+    ASSERT_TRUE(lines) << err;
+    std::ostringstream trace;
+    testing::internal::CaptureStdout();
+    int code = glorp::ScriptPlayer(hooks, trace).run(*lines);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, c.fails ? 1 : 0) << out << trace.str();
+    EXPECT_EQ(trace.str().find("size " + std::string(c.picture) + " drawn") != std::string::npos, c.fails) << trace.str();
+  }
+}

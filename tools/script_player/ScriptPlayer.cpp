@@ -133,12 +133,13 @@ const std::vector<ScriptCommand>& ScriptPlayer::commands() {
   using L = const ScriptLine&;
   using F = std::string&;
   static const std::vector<ScriptCommand> table = {
-      {.name = "platform", .words = 1, .usage = "platform NAME", .help = "the platform name (before start)",
+      // Names may hold blanks ("iPhone OS", "iPad Simulator"): they take the rest of the line.
+      {.name = "platform", .words = -1, .usage = "platform NAME", .help = "the platform name (before start)",
        .when = ScriptCommand::BeforeStart,
-       .run = [](P& p, L l, F) { return p.info_.name = l.words[1], true; }},
-      {.name = "model", .words = 1, .usage = "model NAME", .help = "the device model (before start)",
+       .run = [](P& p, L l, F) { return p.info_.name = l.rest, true; }},
+      {.name = "model", .words = -1, .usage = "model NAME", .help = "the device model (before start)",
        .when = ScriptCommand::BeforeStart,
-       .run = [](P& p, L l, F) { return p.info_.model = l.words[1], true; }},
+       .run = [](P& p, L l, F) { return p.info_.model = l.rest, true; }},
       {.name = "screen", .numbers = 2, .usage = "screen W H", .help = "the window size in pixels (before start)",
        .when = ScriptCommand::BeforeStart,
        .run =
@@ -157,7 +158,9 @@ const std::vector<ScriptCommand>& ScriptPlayer::commands() {
              std::filesystem::create_directories(p.opts_.documentsDir, ec);
              return true;
            }},
-      {.name = "strict", .usage = "strict", .help = "any lookup of a missing asset fails the run",
+      {.name = "strict", .usage = "strict",
+       .help = "a missing asset, or a menu, button, level-button or achievement picture drawn at another size than "
+               "its own, fails the run",
        .when = ScriptCommand::Anytime,
        .run = [](P& p, L, F) { return p.strict_ = true, true; }},
       {.name = "setting", .words = -1, .usage = "setting KEY JSON",
