@@ -37,8 +37,8 @@ void paintedButtons(Canvas& c, const json& desc, double dy) {
   }
 }
 
-// Places where the game draws a figure (a price, a balance): a dark pill with
-// a coin, never a word.
+// Places where the game draws a figure (a price, a balance, a count): a dark
+// pill, with a coin before it unless marked "plain"; never a word.
 void figureSlots(Canvas& c, const json& desc) {
   auto slots = desc.find("slots");
   if (slots == desc.end() || !slots->is_array()) return;
@@ -46,7 +46,8 @@ void figureSlots(Canvas& c, const json& desc) {
     if (!r.is_array() || r.size() < 4) continue;
     double x = r[0].get<double>(), y = r[1].get<double>(), w = r[2].get<double>(), h = r[3].get<double>();
     c.fillRoundRect(x, y, w, h, h / 2, Color{0, 0, 0, 70});
-    drawCoin(c, x - h * 0.1, y + h / 2, h * 0.32);
+    bool plain = r.size() > 4 && r[4].is_string() && r[4].get<std::string>() == "plain";
+    if (!plain) drawCoin(c, x - h * 0.42, y + h / 2, h * 0.32);
   }
 }
 
@@ -181,10 +182,16 @@ void drawButton(Canvas& c, const json& desc, int w, int h) {
     double ly = symbol.empty() ? 0 : h * 0.6;
     double lh = symbol.empty() ? h - 4 : h * 0.35;
     double size = descNumber(desc, "labelPx", label.size() <= 2 ? s * (caption.empty() ? 0.55 : 0.4) : s * 0.3);
-    outlinedText(c, label, w * 0.08, ly, w * 0.84, caption.empty() ? lh : lh * 0.75, size, kWhite);
+    double lx = w * 0.08, lw = w * 0.84;
+    lh = caption.empty() ? lh : lh * 0.75;
+    // "labelBox": [x, y, w, h] where the label goes, away from a live figure.
+    if (auto box = desc.find("labelBox"); box != desc.end() && box->is_array() && box->size() == 4)
+      lx = (*box)[0].get<double>(), ly = (*box)[1].get<double>(), lw = (*box)[2].get<double>(), lh = (*box)[3].get<double>();
+    outlinedText(c, label, lx, ly, lw, lh, size, kWhite);
   }
   if (!caption.empty()) outlinedText(c, caption, 0, h * 0.72, w, h * 0.26, h * 0.18, kWhite);
   if (descFlag(desc, "slash")) c.line(w * 0.22, h * 0.78, w * 0.78, h * 0.22, s * 0.09, Color{220, 40, 40, 255});
+  figureSlots(c, desc);
 }
 
 void drawPanel(Canvas& c, const json& desc, int w, int h) {
