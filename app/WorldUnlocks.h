@@ -24,7 +24,4 @@ std::optional<long long> worldUnlockPrice(double worlds, int world);
 // world 5 bought from 3 open worlds, else "purchase_<place>_world_<world>".
 std::string worldPurchaseEvent(std::string_view place, double worldsBefore, int world);
 
-// A purchase needs a balance of at least the price.
-inline bool canPay(long long balance, long long price) { return balance >= price; }
-
 }  // namespace glorp

@@ -11,6 +11,7 @@
 #include "app/Settings.h"
 #include "app/SoundBank.h"
 #include "app/WorldUnlocks.h"
+#include "app/ui/BalanceDisplay.h"
 #include "platform/engine/Engine.h"
 #include "screens/MenuPage.h"
 #include "screens/StoreMenuCatalog.h"
@@ -46,18 +47,19 @@ void StoreMenuScene::enter() {
   isSoundOn_ = platform::truthy(retrieveSettings("isSoundOn"));
   buttonFontName_ = engine_.system().info().name == "Android" ? "DISTROB" : "Distro";
 
-  balance_ = storedNumber("inventory_coin");
+  balance_ = storedCoinBalance();
   powerups_.clear();
   for (const auto& pack : powerupCatalog()) powerups_[pack.id] = storedNumber(("inventory_" + pack.id).c_str());
   creature_ = 0;
 
   // One line, never wrapped, however large the balance grows.
-  auto balance = platform::TextObject::create(commaFormat(platform::Value(balance_)), buttonFontName_, 34);
+  auto balance = ui::makeBalanceDisplay(balance_, {.font = buttonFontName_, .size = 34, .left = 255, .top = 43});
   balance->name = "coin";
-  balance->setReferencePoint(platform::RefPoint::TopLeft);
-  balance->setPosition(255, 43);
   view().insert(balance);
-  buyableTexts_["coin"] = balance;
+  if (balance->kind() == platform::ObjectKind::Text)
+    buyableTexts_["coin"] = std::static_pointer_cast<platform::TextObject>(balance);
+  else
+    page_.push_back(balance);
 
   backButton_ = makeButton("BackButton", "menus/back_btn.png", kBackSize[0], kBackSize[1], 40, 0,
                            [this](const ui::ButtonEvent& e) { onBack(e); });
@@ -106,9 +108,11 @@ void StoreMenuScene::onBack(const ui::ButtonEvent& e) {
 }
 
 void StoreMenuScene::pay(long long amount) {
-  balance_ += amount;
-  if (auto* t = buyableTexts_["coin"].get()) t->setText(commaFormat(platform::Value(balance_)));
-  storeSettings("inventory_coin", balance_);
+  std::optional<long long> next = balanceAfter(balance_, amount);
+  if (!next) return;  // the unlimited balance neither pays nor earns
+  balance_.coins = *next;
+  if (auto* t = buyableTexts_["coin"].get()) t->setText(commaFormat(platform::Value(balance_.coins)));
+  storeSettings("inventory_coin", balance_.coins);
 }
 
 void StoreMenuScene::onOfferTap(const ui::ButtonEvent& e) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CoinBalance.h"
 #include "app/ui/Button.h"
 #include "platform/display/Display.h"
 #include "platform/scene/SceneManager.h"
@@ -99,7 +100,7 @@ class StoreMenuScene final : public platform::Scene {
   size_t creature_ = 0;  // position in the store's creature order
 
   // The visit's inventory copy.
-  long long balance_ = 0;
+  CoinBalance balance_{};
   std::map<std::string, long long> powerups_;
 
   std::vector<OfferButton> offerButtons_;

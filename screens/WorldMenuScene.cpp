@@ -8,6 +8,7 @@
 #include "app/Settings.h"
 #include "app/SoundBank.h"
 #include "app/WorldUnlocks.h"
+#include "app/ui/BalanceDisplay.h"
 #include "platform/display/FrameFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/system/Paths.h"
@@ -246,9 +247,10 @@ void WorldMenuScene::showWorldDialog(int world) {
     return view().insert(t);
   };
   worldDialogComponents_.push_back(text("price", commaFormat(*price), 30, 364, 476));
-  platform::Value balance = retrieveSettings("inventory_coin");
-  if (balance.is_null()) balance = 0;
-  worldDialogComponents_.push_back(text("balance", commaFormat(balance), 34, 439, 129));
+  auto balance =
+      ui::makeBalanceDisplay(storedCoinBalance(), {.font = buttonFontName_, .size = 34, .left = 439, .top = 129});
+  balance->name = "balance";
+  worldDialogComponents_.push_back(view().insert(balance));
 
   platform::Bounds visible = engine_.stage().visibleBounds();
   auto no = ui::Button::create(engine_, {
@@ -283,13 +285,13 @@ void WorldMenuScene::showWorldDialog(int world) {
 
 void WorldMenuScene::onBuy() {
   if (!dialogShows()) return;
-  std::optional<double> balance = platform::asNumber(retrieveSettings("inventory_coin"));
-  if (!balance || *balance < static_cast<double>(dialogPrice_)) {
+  CoinBalance balance = storedCoinBalance();
+  if (!canPay(balance, dialogPrice_)) {
     playIfOn("fail");
     return;
   }
   services_.analytics().logEvent(worldPurchaseEvent("worldmenu", storedWorlds(), dialogWorld_));
-  storeSettings("inventory_coin", static_cast<long long>(*balance) - dialogPrice_);
+  if (auto after = balanceAfter(balance, -dialogPrice_)) storeSettings("inventory_coin", *after);
   storeSettings("worlds", dialogWorld_);
   saveSettings();
   playIfOn("purchase");

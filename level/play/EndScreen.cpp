@@ -5,6 +5,7 @@
 
 #include "level/play/EndScreen.h"
 
+#include "app/CoinBalance.h"
 #include "app/CommaFormat.h"
 
 #include <cmath>
@@ -267,12 +268,19 @@ void showEndScreenPanel(LevelScene& level) {
   addButton(level, "store_button", "StoreButton", "buttons/store_btn.png", 111, 425, 425);
 
   if (level.worldNum >= 1) {
-    std::optional<double> stored = platform::asNumber(retrieveSettings("inventory_coin"));
-    double balance = rules::coinBalanceAfterLevel(stored, level.coinCount);
-    storeSettings("inventory_coin", static_cast<long long>(balance));
+    // The unlimited balance earns nothing and shows the infinity picture.
+    CoinBalance balance = storedCoinBalance();
+    if (auto after = balanceAfter(balance, level.coinCount)) {
+      balance.coins = *after;
+      storeSettings("inventory_coin", *after);
+    }
     saveSettings();
     addImage(level, "coin", "menus/coin.png", 39, 39, 620, 120);
-    addText(level, "coin_count", commaFormat(balance), 670, android ? 125 : 115, {1, 1, 1, 1}, 0);
+    if (balance.unlimited())
+      addImage(level, "coin_count", kInfinityPicture, kInfinityWidth, kInfinityHeight, 670, 123);
+    else
+      addText(level, "coin_count", commaFormat(static_cast<double>(balance.coins)), 670, android ? 125 : 115,
+              {1, 1, 1, 1}, 0);
   }
 
   if (won) {

@@ -6,6 +6,8 @@
 
 #include "app/GameServices.h"
 #include "app/Settings.h"
+#include "app/CoinBalance.h"
+#include "app/ui/BalanceDisplay.h"
 #include "app/ui/Button.h"
 #include "level/play/EndScreen.h"
 #include "level/record/LevelCore.h"
@@ -105,12 +107,16 @@ void makeShop(LevelScene& level) {
   game->insert(art);
   level.powerupMenuArt = art;
 
-  auto balance = text(commaFormat(level.inventoryCoins), level.buttonFontName, 34, 0, 280, 109,
-                      platform::Color{1, 1, 1, 1});
+  auto balance = ui::makeBalanceDisplay(level.inventoryCoins,
+                                       {.font = level.buttonFontName, .size = 34, .left = 280, .top = 109});
   balance->name = "powerupMenuCoinText";
   balance->setAlpha(0);
-  game->insert(balance);
-  level.powerupMenuCoinText = balance;
+  if (balance->kind() == platform::ObjectKind::Text) {
+    game->insert(balance);
+    level.powerupMenuCoinText = std::static_pointer_cast<platform::TextObject>(balance);
+  } else {
+    art->insert(balance);  // the unlimited balance never changes: it shows and goes with the art
+  }
   auto message = text("", level.fontName, 26, 795, 165, 40,
                       platform::Color::rgb255(level.textColorR, level.textColorG, level.textColorB));
   message->name = "powerupMenuResultText";
@@ -149,7 +155,6 @@ std::optional<double> shopSlideStep(double panelX, double stopAbove) {
   return std::nullopt;
 }
 
-bool canBuyPack(int coins, int price) { return coins >= price; }
 
 void showPowerupMenu(LevelScene& level) {
   if (!level.engine || play::mapFlag(level, "hidePowerups")) return;
@@ -157,15 +162,14 @@ void showPowerupMenu(LevelScene& level) {
     return;
   level.gamePhase = rules::phase::shopSlideIn;
   level.engine->physics().pause();
-  auto coins = platform::asNumber(retrieveSettings("inventory_coin"));
-  level.inventoryCoins = coins ? static_cast<int>(*coins) : 0;
+  level.inventoryCoins = storedCoinBalance();
   hidePowerupsAndStartingButtons(level);
   makeShop(level);
 }
 
 void buyPowerupPack(LevelScene& level, rules::Powerup p) {
   const int price = powerupPackPrice(p);
-  if (!canBuyPack(level.inventoryCoins, price)) {
+  if (!canPay(level.inventoryCoins, price)) {
     play::playEffect(level, "fail");
     if (auto* message = level.powerupMenuResultText.get()) message->setText("You do not have enough coins");
     return;
@@ -173,9 +177,11 @@ void buyPowerupPack(LevelScene& level, rules::Powerup p) {
   const std::string name(rules::powerupName(p));
   if (level.services) level.services->analytics().logEvent("purchase_level_" + name + "_3");
   play::playEffect(level, "purchase");
-  level.inventoryCoins -= price;
-  storeSettings("inventory_coin", Value(level.inventoryCoins));
-  if (auto* balance = level.powerupMenuCoinText.get()) balance->setText(commaFormat(level.inventoryCoins));
+  if (auto after = balanceAfter(level.inventoryCoins, -price)) {
+    level.inventoryCoins.coins = *after;
+    storeSettings("inventory_coin", Value(*after));
+    if (auto* balance = level.powerupMenuCoinText.get()) balance->setText(commaFormat(*after));
+  }
   const std::string key = "inventory_" + name;
   const int stored = static_cast<int>(platform::asNumber(retrieveSettings(key)).value_or(0));
   storeSettings(key, Value(stored + 3));

@@ -22,8 +22,6 @@ struct ShopSlide {
   static constexpr double outStopAbove = -800;
 };
 std::optional<double> shopSlideStep(double panelX, double stopAbove);
-// A purchase needs a balance of at least the price.
-bool canBuyPack(int coins, int price);
 
 // --- The shop.
 // Opens it (phase -1.5) only while aiming, with no finger down, after

@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/CoinBalance.h"
 #include "level/record/GameObject.h"
 #include "level/record/GameZone.h"
 #include "level/errors/LevelErrorReporter.h"
@@ -251,7 +252,7 @@ struct LevelScene {
   // the panel's texts.
   std::vector<platform::Ref<platform::DisplayObject>> powerupMenuControls{};
   std::array<platform::Ref<platform::TextObject>, 5> powerupMenuCounts{};
-  int inventoryCoins = 0;
+  CoinBalance inventoryCoins{};
   std::map<std::string, platform::Ref<platform::DisplayObject>, std::less<>> endScreenArt{}, endScreenButtons{};
   platform::Value endScreenScores = platform::Value::object();
 

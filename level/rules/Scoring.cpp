@@ -34,10 +34,6 @@ double pointsLineFinal(double breakScore, int coinCount, int cakeCount) {
 
 double creatureBonus(int creaturesLeft) { return 1000.0 * creaturesLeft; }
 
-double coinBalanceAfterLevel(std::optional<double> storedCoins, int coinCount) {
-  return storedCoins.value_or(0) + coinCount;
-}
-
 int starsForScore(double score, double twoStarScore, double threeStarScore) {
   if (score >= threeStarScore) return 3;
   if (score >= twoStarScore) return 2;

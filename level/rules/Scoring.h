@@ -36,9 +36,6 @@ bool settleHeldByBreak(std::optional<double> noPanIfMovingTimer, double now);
 double pointsLineFinal(double breakScore, int coinCount, int cakeCount);
 // The creature bonus (glorp_final): 1000 for each creature not tossed.
 double creatureBonus(int creaturesLeft);
-// The coin balance after the level (worlds 1 and up, won or lost): the stored
-// inventory_coin (0 when absent) plus the coins collected.
-double coinBalanceAfterLevel(std::optional<double> storedCoins, int coinCount);
 
 // Stars of a won level (1 to 3): 3 at threeStarScore or more, else 2 at
 // twoStarScore or more, else 1. A threeStarScore below the twoStarScore gives

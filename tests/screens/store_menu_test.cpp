@@ -80,6 +80,10 @@ TEST_F(StoreMenu, PurchasesTable) {
        "purchase_storemenu_world_4_5"},
       {"world 5 with 4 short", 11999, 3, "OfferButtonLevelMenu", "OfferButtonWorld5", false, 11999, "worlds",
        Value(3), nullptr},
+      {"unlimited: world 5 with 4", -1, 3, "OfferButtonLevelMenu", "OfferButtonWorld5", true, -1, "worlds", Value(5),
+       "purchase_storemenu_world_4_5"},
+      {"unlimited: magnet", -1, 5, "OfferButtonPowerupMenu", "OfferButtonMagnet3", true, -1, "inventory_magnet",
+       Value(5), "purchase_storemenu_magnet_3"},
   };
   for (const Purchase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,7 +106,18 @@ TEST_F(StoreMenu, PurchasesTable) {
       EXPECT_EQ(saved(c.key), c.value);
       EXPECT_EQ(g.count(std::string("event ") + c.event), 1);
     }
-    EXPECT_TRUE(hasText(glorp::commaFormat(Value(c.coinsAfter)))) << "the balance shown";
+    if (c.coinsAfter == -1) {
+      bool infinity = false;
+      platform::forEachObject(g.engine->stage().root(), [&](platform::DisplayObject& o) {
+        if (o.kind() == platform::ObjectKind::Image && !o.isRemoved() &&
+            static_cast<platform::ImageObject&>(o).path == "menus/infinity.png")
+          infinity = true;
+      });
+      EXPECT_TRUE(infinity) << "the unlimited balance shows as infinity";
+      EXPECT_FALSE(hasText("-1"));
+    } else {
+      EXPECT_TRUE(hasText(glorp::commaFormat(Value(c.coinsAfter)))) << "the balance shown";
+    }
   }
 }
 

@@ -129,6 +129,7 @@ TEST_F(WorldMenu, BuyingAWorld) {
       {"world 5 from two open worlds", 2, 5, 20000, true, 8000, 5, "event purchase_worldmenu_world_5"},
       {"no balance stored", 3, 4, nullptr, false, nullptr, 3, ""},
       {"a balance that is no number", 3, 4, "5000", false, "5000", 3, ""},
+      {"the unlimited balance pays and stays", 3, 5, -1, true, -1, 5, "event purchase_worldmenu_world_4_5"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,6 +137,7 @@ TEST_F(WorldMenu, BuyingAWorld) {
     tapWorld(c.world);
     ASSERT_TRUE(map().dialogShows());
     rt().runFrame();
+    EXPECT_EQ(hasImage("menus/infinity.png"), c.coins == Value(-1)) << "the unlimited balance shows as infinity";
     g.trace.clear();
     tap(kBuy.x, kBuy.y);
     EXPECT_EQ(g.count("sound purchase"), c.bought ? 1 : 0);

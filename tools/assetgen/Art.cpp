@@ -547,6 +547,11 @@ void drawSymbol(Canvas& c, const std::string& name, double cx, double cy, double
         double d = std::hypot(x - (cx + r * 0.1), y - cy);
         return x > cx + r * 0.25 && std::fabs(d - r * k) < r * 0.08;
       }, col);
+  } else if (name == "infinity") {
+    // Two loops side by side, as wide as the picture allows.
+    double lr = r * 1.5, ly = r * 1.05, pen = std::max(2.0, r * 0.32);
+    c.strokeEllipse(cx - lr * 0.95, cy, lr, ly, pen, col);
+    c.strokeEllipse(cx + lr * 0.95, cy, lr, ly, pen, col);
   } else if (name == "lock") {
     c.strokeEllipse(cx, cy - r * 0.35, r * 0.5, r * 0.55, r * 0.15, col);
     c.fillRoundRect(cx - r * 0.75, cy - r * 0.2, r * 1.5, r * 1.2, r * 0.15, col);

@@ -278,6 +278,18 @@ const std::vector<ScriptExpectation>& ScriptPlayer::expectations() {
              if (!found) failure = "no visible text contains \"" + arg + "\"";
              return found;
            }},
+      {.what = "picture", .usage = "expect picture PATH", .help = "a visible image object shows PATH (menus/coin.png)",
+       .check =
+           [](P& p, A arg, F failure) {
+             bool found = false;
+             platform::forEachObject(p.engine_->stage().root(), [&](platform::DisplayObject& o) {
+               if (found || o.kind() != platform::ObjectKind::Image) return;
+               auto& image = static_cast<platform::ImageObject&>(o);
+               if (image.isEffectivelyVisible() && image.path == arg) found = true;
+             });
+             if (!found) failure = "no visible picture " + arg;
+             return found;
+           }},
       {.what = "sound", .usage = "expect sound NAME", .help = "the sound started since the last such expectation",
        .check =
            [](P& p, A arg, F failure) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/CoinBalance.h"
 #include "app/Settings.h"
 #include "level/play/PlayAbilities.h"
 #include "level/play/PlayHud.h"
@@ -53,9 +54,10 @@ TEST(PowerupRules, UsesAreWrittenOnlyBelowTheStartingCountAndPurchasesNeedThePri
   EXPECT_FALSE(level::useWritesSetting(3, 3));
   EXPECT_TRUE(level::useWritesSetting(2, 3));
   EXPECT_TRUE(level::useWritesSetting(0, 1));
-  EXPECT_TRUE(level::canBuyPack(100, 100));
-  EXPECT_FALSE(level::canBuyPack(99, 100));
-  EXPECT_TRUE(level::canBuyPack(1001, 1000));
+  EXPECT_TRUE(canPay(CoinBalance{100}, 100));
+  EXPECT_FALSE(canPay(CoinBalance{99}, 100));
+  EXPECT_TRUE(canPay(CoinBalance{1001}, 1000));
+  EXPECT_TRUE(canPay(CoinBalance{CoinBalance::kUnlimited}, 1000));
 }
 
 TEST(PowerupRules, ThePanelSlidesInAndOutInNineStepsOfAHundred) {

@@ -77,8 +77,6 @@ TEST(Scoring, EndOfTossAndLevelResults) {
   }
   EXPECT_EQ(creatureBonus(2), 2000);
   EXPECT_EQ(pointsLineFinal(175, 3, 2), 175 + 300 + 400);
-  EXPECT_EQ(coinBalanceAfterLevel(std::nullopt, 4), 4);
-  EXPECT_EQ(coinBalanceAfterLevel(250, 4), 254);
 }
 
 TEST(Scoring, SettlingWait) {
