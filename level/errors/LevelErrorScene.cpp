@@ -1,6 +1,7 @@
 #include "level/errors/LevelErrorScene.h"
 
 #include <cstdio>
+#include <optional>
 #include <memory>
 
 #include "app/GameServices.h"
@@ -37,7 +38,9 @@ void LevelErrorScene::willEnter() {
   // A type that is not a text still names itself on the page.
   errorType_ = parameterText(type);
   for (const char* key : {kLevelErrorTypeFlag, kLevelErrorParamAFlag, kLevelErrorParamBFlag}) flags_.set(key, Value());
-  const std::string message = levelErrorMessage(errorType_, errorParamA_, errorParamB_);
+  const std::optional<double> world = platform::asNumber(flags_.get("currentWorld"));
+  const std::string message =
+      levelErrorMessageInWorld(world ? static_cast<int>(*world) : 0, errorType_, errorParamA_, errorParamB_);
   std::fprintf(stderr, "levelError: %s\n", message.c_str());
 
   const auto& stage = engine_.stage();

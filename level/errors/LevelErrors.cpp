@@ -340,6 +340,9 @@ Catalogue buildCatalogue() {
   add("bad_spriteFile",
       {"You have an object with a spriteFile of \"<a>\".  That sprite file does not exist in this app.  If you are "
        "this level's author, please refer to the documentation for the list of supported sprite files."});
+  add(kBadLevelFile,
+      {"Could not load the level file \"<a>\".  It is missing, cannot be read, or is not a map saved by the map "
+       "editor.  If you are this level's author, save it again as a finite map in TMX format."});
   add("camera_needs_numeric_delay",
       {"One of your Camera objects, at <a>, has a delay property of <b>.  This needs to be a number.  If you do not "
        "wish to use this property, leave it out."});
@@ -368,6 +371,19 @@ std::vector<std::string> catalogueTypes() {
   std::vector<std::string> out;
   for (const auto& entry : catalogue()) out.push_back(entry.first);
   return out;
+}
+
+bool blamesTheGamesFiles(int world, std::string_view type) {
+  if (world < 1 || world > 5) return false;
+  return type == kBadLevelFile || type == "bad_spriteFile" || type.ends_with("_bad_spriteFile");
+}
+
+std::string levelErrorMessageInWorld(int world, std::string_view type, const Value& a, const Value& b) {
+  if (!blamesTheGamesFiles(world, type)) return levelErrorMessage(type, a, b);
+  // The file is the last parameter given: a sprite file after its object's place.
+  const std::string file = parameterText(b.is_null() ? a : b);
+  return "This level could not be loaded because one of the game's own files (\"" + file +
+         "\") is missing or damaged.  Please reinstall or rebuild the game to repair it.";
 }
 
 std::string levelErrorMessage(std::string_view type, const Value& a, const Value& b) {

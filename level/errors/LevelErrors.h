@@ -12,8 +12,7 @@
 namespace glorp::level {
 
 // Our own type for a level whose file is missing, unreadable or not a map
-// (a: the file name). It has no catalogue message, so the screen shows it in
-// the general form with the file name.
+// (a: the file name), with a catalogue message of its own.
 inline constexpr const char* kBadLevelFile = "bad_levelFile";
 
 // --- Parameter forms. Numbers print in their shortest form (at most 14
@@ -47,5 +46,13 @@ std::vector<std::string> catalogueTypes();
 // (which names the type and the parameters that are present, null being
 // absent). Never fails, whatever the parameters hold.
 std::string levelErrorMessage(std::string_view type, const platform::Value& a, const platform::Value& b);
+
+// The text for a report raised in `world` (0: a community level). The
+// catalogue speaks to a level's author; a built-in level's author is us, so
+// in worlds 1-5 a missing level file or sprite file says instead that the
+// game's own files are damaged, naming the file.
+bool blamesTheGamesFiles(int world, std::string_view type);
+std::string levelErrorMessageInWorld(int world, std::string_view type, const platform::Value& a,
+                                     const platform::Value& b);
 
 }  // namespace glorp::level

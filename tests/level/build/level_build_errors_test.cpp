@@ -138,9 +138,11 @@ const ErrorCase kCases[] = {
      "properties are mutually exclusive, so at most one may be present."},
     // Files that are no level at all.
     {"not_a_map", glorp::level::kBadLevelFile,
-     "Could not load level due to unknown error type bad_levelFile with parameter \"com.glorp.toss.W0L77.tmx\"."},
+     "Could not load the level file \"com.glorp.toss.W0L77.tmx\".  It is missing, cannot be read, or is not a map "
+     "saved by the map editor.  If you are this level's author, save it again as a finite map in TMX format."},
     {"not_xml", glorp::level::kBadLevelFile,
-     "Could not load level due to unknown error type bad_levelFile with parameter \"com.glorp.toss.W0L77.tmx\"."},
+     "Could not load the level file \"com.glorp.toss.W0L77.tmx\".  It is missing, cannot be read, or is not a map "
+     "saved by the map editor.  If you are this level's author, save it again as a finite map in TMX format."},
 };
 
 class LevelBuildErrors : public ::testing::TestWithParam<ErrorCase> {};

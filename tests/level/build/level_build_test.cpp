@@ -154,7 +154,9 @@ TEST(LevelBuild, MissingBuiltInLevelFile) {
   h.runMs(1600);
   ASSERT_EQ(h.sceneName(), "levelError");
   EXPECT_EQ(h.errorPage(),
-            "Could not load level due to unknown error type bad_levelFile with parameter \"levelobjects/W9L9.tmx\".");
+            "Could not load the level file \"levelobjects/W9L9.tmx\".  It is missing, cannot be read, or is not a "
+            "map saved by the map editor.  If you are this level's author, save it again as a finite map in TMX "
+            "format.");
 }
 
 // The community level's file is looked up through its setting: no setting, a

@@ -126,7 +126,7 @@ TEST(LevelErrorScreen, ShowsTheReportedMessageAndClearsTheFlags) {
   EXPECT_DOUBLE_EQ(page->height, 640);
 }
 
-TEST(LevelErrorScreen, MissingLevelFileShowsTheGeneralTextWithTheFileName) {
+TEST(LevelErrorScreen, MissingLevelFileShowsItsOwnMessageWithTheFileName) {
   ErrorScreen s;
   glorp::setFlag("level_error_type", Value(glorp::level::kBadLevelFile));
   glorp::setFlag("level_error_param_a", Value("com.glorp.toss.W0L77.tmx"));
@@ -134,8 +134,49 @@ TEST(LevelErrorScreen, MissingLevelFileShowsTheGeneralTextWithTheFileName) {
   ASSERT_NE(scene, nullptr);
   ASSERT_TRUE(scene->pageText());
   EXPECT_EQ(scene->pageText()->text(),
-            "Could not load level due to unknown error type bad_levelFile with parameter "
-            "\"com.glorp.toss.W0L77.tmx\".");
+            "Could not load the level file \"com.glorp.toss.W0L77.tmx\".  It is missing, cannot be read, or is not a "
+            "map saved by the map editor.  If you are this level's author, save it again as a finite map in TMX "
+            "format.");
+}
+
+// A built-in level's author is the game: its missing files are the game's
+// own files damaged, not an author's mistake. Community levels keep the
+// catalogue's words.
+TEST(LevelErrorScreen, BuiltInLevelsBlameTheGamesDamagedFiles) {
+  struct Case {
+    const char* name;
+    int world;
+    const char* type;
+    Value a, b;
+    const char* text;
+  };
+  const char* damaged = "This level could not be loaded because one of the game's own files (\"";
+  const Case cases[] = {
+      {"missing built-in level file", 1, glorp::level::kBadLevelFile, Value("levelobjects/W1L6.tmx"), Value(),
+       "levelobjects/W1L6.tmx"},
+      {"missing sprite set", 5, "bad_spriteFile", Value("laser_beam"), Value(), "laser_beam"},
+      {"a block's missing sprite file", 3, "Block_bad_spriteFile", Value("300x200"), Value("stone_block_missing"),
+       "stone_block_missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorScreen s;
+    glorp::setFlag("currentWorld", Value(c.world));
+    glorp::setFlag("level_error_type", Value(c.type));
+    glorp::setFlag("level_error_param_a", c.a);
+    glorp::setFlag("level_error_param_b", c.b);
+    LevelErrorScene* scene = s.open();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->pageText());
+    EXPECT_EQ(scene->pageText()->text(), std::string(damaged) + c.text +
+                                             "\") is missing or damaged.  Please reinstall or rebuild the game to "
+                                             "repair it.");
+  }
+  // The same report from a community level keeps the catalogue's message.
+  EXPECT_EQ(glorp::level::levelErrorMessageInWorld(0, "bad_spriteFile", Value("laser_beam"), Value()),
+            glorp::level::levelErrorMessage("bad_spriteFile", Value("laser_beam"), Value()));
+  EXPECT_FALSE(glorp::level::blamesTheGamesFiles(3, "bad_spriteFile_location"));
+  EXPECT_FALSE(glorp::level::blamesTheGamesFiles(3, "Cord_needs_numeric_fuseTimer"));
 }
 
 TEST(LevelErrorScreen, NoReportAndOddValuesStillMakeAPage) {

@@ -167,14 +167,14 @@ TEST(LevelErrorCatalogue, HoldsExactlyTheListedTypes) {
   std::set<std::string> expected;
   for (const auto& e : kMessages) expected.insert(e.type);
   for (const char* t : {"bad_sky_gradient_start", "bad_sky_gradient_end", "bad_color_location",
-                        "bad_colorRight_location", "bad_colorBottom_location"})
+                        "bad_colorRight_location", "bad_colorBottom_location", glorp::level::kBadLevelFile})
     expected.insert(t);
   auto types = glorp::level::catalogueTypes();
   std::set<std::string> actual(types.begin(), types.end());
   EXPECT_EQ(actual.size(), types.size()) << "a type is listed twice";
   EXPECT_EQ(actual, expected);
-  // The two types without a message of their own, and our missing-file type.
-  for (const char* t : {"bad_textColor", "Polygon_needs_PolygonPoints", glorp::level::kBadLevelFile})
+  // The two types without a message of their own.
+  for (const char* t : {"bad_textColor", "Polygon_needs_PolygonPoints"})
     EXPECT_FALSE(glorp::level::hasCatalogueMessage(t)) << t;
 }
 
@@ -227,7 +227,8 @@ TEST(LevelErrorCatalogue, TypesWithoutAMessageShowTheGeneralText) {
       {"Polygon_needs_PolygonPoints", Value("64:96"), Value(),
        "Could not load level due to unknown error type Polygon_needs_PolygonPoints with parameter \"64:96\"."},
       {"bad_levelFile", Value("levelobjects/W3L4.tmx"), Value(),
-       "Could not load level due to unknown error type bad_levelFile with parameter \"levelobjects/W3L4.tmx\"."},
+       "Could not load the level file \"levelobjects/W3L4.tmx\".  It is missing, cannot be read, or is not a map "
+       "saved by the map editor.  If you are this level's author, save it again as a finite map in TMX format."},
       {"made_up", Value("one"), Value(2),
        "Could not load level due to unknown error type made_up with parameters \"one\" and \"2\"."},
       // The empty text is a parameter; only nothing is absent.
