@@ -281,6 +281,47 @@ void drawFace(Canvas& c, const json& desc, int w, int h) {
   drawCreature(c, w / 2.0, h / 2.0 + 4, 1.2, look, CreaturePose{});
 }
 
+// A small picture of what a creature does, in the box (x, y, w, h).
+void abilityPicture(Canvas& c, const std::string& ability, double x, double y, double w, double h) {
+  if (ability.empty()) return;
+  const Color orange{245, 124, 0, 255}, ink{93, 64, 55, 255};
+  const double cy = y + h / 2;
+  if (ability == "toss" || ability == "bounce") {
+    // The path of a toss: dots along an arc (bounces for a bouncing toss).
+    int hops = ability == "bounce" ? 3 : 1;
+    for (int k = 0; k <= 36; ++k) {
+      double t = k / 36.0, hop = std::fmod(t * hops, 1.0);
+      double px = x + w * t, py = y + h - h * 0.9 * 4 * hop * (1 - hop) / (ability == "bounce" ? 1 + std::floor(t * hops) : 1);
+      c.fillEllipse(px, py, 4, 4, orange);
+    }
+    c.fillPolygon({{x + w, y + h}, {x + w - 22, y + h - 6}, {x + w - 10, y + h - 24}}, orange);
+  } else if (ability == "current") {
+    for (int k = 0; k < 3; ++k) {
+      double ly = y + 20 + k * 38;
+      for (double px = x; px < x + w - 30; px += 6)
+        c.fillEllipse(px, ly + std::sin((px - x) / 18) * 8, 3, 3, Color{41, 182, 246, 255});
+      c.fillPolygon({{x + w - 10, ly}, {x + w - 34, ly - 12}, {x + w - 34, ly + 12}}, Color{41, 182, 246, 255});
+    }
+  } else if (ability == "smash") {
+    c.fillRect(x + w * 0.35, y + 10, w * 0.3, h - 20, Color{158, 158, 158, 255});
+    c.line(x + w * 0.45, y + 10, x + w * 0.52, cy, 4, ink);
+    c.line(x + w * 0.52, cy, x + w * 0.44, y + h - 10, 4, ink);
+    c.line(x + w * 0.52, cy, x + w * 0.65, cy - 15, 4, ink);
+    drawSymbol(c, "arrow_right", x + w * 0.15, cy, 28, orange);
+  } else if (ability == "slice") {
+    c.fillRoundRect(x, cy - 7, w * 0.44, 14, 7, Color{200, 161, 101, 255});
+    c.fillRoundRect(x + w * 0.56, cy - 7, w * 0.44, 14, 7, Color{200, 161, 101, 255});
+    c.line(x + w * 0.42, y + h - 5, x + w * 0.58, y + 5, 6, orange);
+  } else if (ability == "spear") {
+    c.line(x + 20, cy, x + w - 40, cy, 8, Color{141, 110, 99, 255});
+    c.fillPolygon({{x + w, cy}, {x + w - 44, cy - 16}, {x + w - 44, cy + 16}}, Color{120, 144, 156, 255});
+    c.strokeEllipse(x + w * 0.5, cy, 34, 34, 5, orange);
+  } else if (ability == "bomb") {
+    c.fillStar(x + w / 2, cy, h * 0.5, h * 0.22, 12, 0, orange);
+    c.fillStar(x + w / 2, cy, h * 0.3, h * 0.15, 12, 15, Color{255, 235, 59, 255});
+  }
+}
+
 void drawTutorial(Canvas& c, const json& desc, int w, int h) {
   Color base = descColor(desc, "color");
   c.fillRect(0, 0, w, h, Color{0, 0, 0, 120});
@@ -294,6 +335,7 @@ void drawTutorial(Canvas& c, const json& desc, int w, int h) {
   } else {
     drawSymbol(c, "star", 700, 450, 70, Color{245, 124, 0, 255});
   }
+  abilityPicture(c, descText(desc, "ability"), 440, 420, 360, 120);
   auto close = desc.find("close");
   if (close != desc.end() && close->is_array() && close->size() == 4) {
     double x = (*close)[0].get<double>(), y = (*close)[1].get<double>(), s = (*close)[2].get<double>();
