@@ -76,6 +76,14 @@ void MainMenuScene::enter() {
     view().insert(area);
     areas_.push_back(area);
   }
+  // The way into the community browser, drawn in the page's art under Play:
+  // above the areas, so its box takes the taps there.
+  const TouchArea& c = kCommunityArea;
+  auto community = ui::Button::create(
+      engine_, ui::boxButtonDef("buttons/spacer.png", c.left, c.top, c.width, c.height, c.id,
+                                ui::onReleaseWithId([this](const std::string& which) { onRelease(which); })));
+  view().insert(community);
+  areas_.push_back(community);
   engine_.runtime().addTimer(1, [this] { engine_.system().collectGarbage(); }, 1, owner());
   services_.analytics().logEvent("enter_mainmenu");
 }
@@ -106,6 +114,10 @@ void MainMenuScene::onRelease(const std::string& id) {
     scenes.gotoScene("achievementmenu");
   } else if (id == "BioButton") {
     scenes.gotoScene("biomenu");
+  } else if (id == kCommunityArea.id) {
+    // Entered from the main menu, the browser opens on "featured".
+    setFlag("communityMenuTab", "featured");
+    scenes.gotoScene("communitymenu");
   }
 }
 

@@ -41,6 +41,8 @@ struct TouchArea {
 };
 // The six areas for a visible top (the letterbox's y offset, 0 or negative).
 std::vector<TouchArea> mainMenuAreas(double visibleTop);
+// The control that opens the community browser, over the main area.
+inline const TouchArea kCommunityArea{"CommunityButton", 330, 470, 300, 76};
 
 class MainMenuScene final : public platform::Scene {
  public:

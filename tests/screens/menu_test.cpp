@@ -330,7 +330,8 @@ TEST_F(Menus, ComingBackBuildsOnePageAndSixAreasAgain) {
   ASSERT_EQ(g.engine->scenes().currentName(), "mainmenu");
   auto images = imagesOf("mainmenu");
   EXPECT_EQ(std::count(images.begin(), images.end(), "menus/main_page.png"), 1);
-  EXPECT_EQ(std::count(images.begin(), images.end(), "buttons/spacer.png"), 12);  // default and over of six
+  // Default and over of the six areas and the community control.
+  EXPECT_EQ(std::count(images.begin(), images.end(), "buttons/spacer.png"), 14);
   EXPECT_EQ(g.count("event enter_mainmenu"), 2);
 }
 
