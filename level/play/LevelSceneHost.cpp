@@ -40,7 +40,10 @@ void LevelSceneHost::willEnter() {
   s.services = &services_;
   s.zarn = &zarn_;
   s.physics = &engine_.physics();
-  s.owner = owner();
+  // The visit's own timers, transitions and listeners: cancelled when the
+  // level is torn down, so none reads a map that is gone. The level-error
+  // hand-over stays with the scene: it must still fire after a stopped level.
+  s.owner = engine_.runtime().newOwner();
   s.errors = LevelErrorReporter({
       .flags = &services_.flags(),
       .stopLevel =
@@ -78,7 +81,7 @@ void LevelSceneHost::enter() {
         engine_.system().collectGarbage();
         sp->options.startupComplete = true;
       },
-      1, owner());
+      1, sp->owner);
 }
 
 void LevelSceneHost::exit() {
@@ -112,6 +115,7 @@ void LevelSceneHost::tearDown() {
   if (!scene_ || !loaded_) return;
   loaded_ = false;
   tearDownLevel(*scene_);
+  engine_.runtime().cancelOwner(scene_->owner);
 }
 
 void registerLevelScene(platform::Engine& engine, GameServices& services) {

@@ -114,7 +114,8 @@ struct LevelScene {
   GameServices* services = nullptr;
   tilemap::Zarn* zarn = nullptr;
   platform::PhysicsWorld* physics = nullptr;
-  // Owner of the visit's timers, transitions and frame listeners.
+  // Owner of the visit's timers, transitions and frame listeners (a fresh one
+  // per visit, cancelled when the level is torn down).
   platform::OwnerId owner = platform::kGameOwner;
   // Lives as long as the record; a timer that may outlive the visit holds it
   // weakly (an achievement still waiting for its pop-up).

@@ -189,6 +189,46 @@ TEST_F(Camera, ThePanToTheStartPoint) {
   EXPECT_TRUE(stand->isRemoved());
 }
 
+// A visit's timers, transitions and frame listeners end with it: the tour
+// and the pan in progress, and anything else the visit started, never run
+// into the torn-down level while the scene waits to be entered again.
+TEST_F(Camera, NothingOfAVisitRunsAfterItsLevelIsTornDown) {
+  struct Case {
+    const char* fixture;
+    bool pan;  // a pan to the start point under way (else the opening tour)
+  } cases[] = {{"display_tour.tmx", false}, {"display_showcase.tmx", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    ASSERT_TRUE(open(c.fixture));
+    if (c.pan) {
+      runMs(500);
+      scene->gamePhase = 0;
+      putView(-200, -50);
+      tweenToPlayer(*scene, 1000);
+      engine->runtime().runFrame();
+      ASSERT_EQ(scene->gamePhase, 1);
+    }
+    int timerRuns = 0, listenerRuns = 0;
+    bool transitionDone = false;
+    auto& rt = engine->runtime();
+    rt.addTimer(300, [&] { ++timerRuns; }, 0, scene->owner);
+    rt.addFrameListener([&] { ++listenerRuns; }, scene->owner);
+    rt.addTransition(scene->gameGroup, {.time = 600, .onComplete = [&] { transitionDone = true; }, .owner = scene->owner});
+    // The level leaves for another scene (torn down once it has left) and
+    // stays registered, unentered.
+    engine->scenes().gotoScene("blank");
+    runMs(200);
+    ASSERT_EQ(engine->scenes().currentName(), "blank");
+    int timerRunsThen = timerRuns, listenerRunsThen = listenerRuns;
+    runMs(3000);
+    EXPECT_EQ(timerRuns, timerRunsThen);
+    EXPECT_EQ(listenerRuns, listenerRunsThen);
+    EXPECT_FALSE(transitionDone);
+    engine->scenes().removeAll();
+    scene = nullptr;
+  }
+}
+
 TEST_F(Camera, TheFlightCameraStaysThreeEighthsOfTheScreenAheadOfTheCreature) {
   ASSERT_TRUE(open("display_showcase.tmx"));
   EXPECT_EQ(scene->coordinateTos.midCakeX, 700);
