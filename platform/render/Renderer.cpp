@@ -326,6 +326,30 @@ struct Renderer::Impl {
   }
 };
 
+namespace {
+
+// The OpenGL renderer's name ("llvmpipe (LLVM 15.0.6, 256 bits)"), or empty
+// when the renderer does not draw with OpenGL.
+std::string glRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return {};
+  std::string name = info.name;
+  if (name.rfind("opengl", 0) != 0) return {};
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+  return text ? reinterpret_cast<const char*>(text) : std::string();
+}
+
+}  // namespace
+
+bool isSoftwareRasteriser(std::string_view glRenderer) {
+  for (std::string_view known : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (glRenderer.find(known) != std::string_view::npos) return true;
+  return false;
+}
+
 std::unique_ptr<Renderer> Renderer::create(const RendererDef& def) {
   auto impl = std::make_unique<Impl>();
   impl->def = def;
@@ -344,8 +368,27 @@ std::unique_ptr<Renderer> Renderer::create(const RendererDef& def) {
     if (impl->window) {
       Uint32 flags = (def.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) | SDL_RENDERER_TARGETTEXTURE;
       impl->renderer = SDL_CreateRenderer(impl->window, -1, flags);
-      if (!impl->renderer && !def.software)
+      // OpenGL on a software rasteriser costs several times the CPU of SDL's
+      // own software renderer drawing straight to the window: take that one,
+      // unless the player chose a driver through SDL_RENDER_DRIVER.
+      std::string gl = impl->renderer ? glRendererName(impl->renderer) : std::string();
+      if (impl->renderer && !def.software && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && isSoftwareRasteriser(gl)) {
+        SDL_DestroyRenderer(impl->renderer);
+        SDL_DestroyWindow(impl->window);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        impl->window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                        SDL_WINDOW_RESIZABLE);
+        impl->renderer = impl->window ? SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE |
+                                                                                   SDL_RENDERER_TARGETTEXTURE)
+                                      : nullptr;
+        gl = "OpenGL is " + gl + ", a software rasteriser";
+      }
+      if (!impl->renderer && !def.software && impl->window)
         impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+      SDL_RendererInfo info{};
+      if (impl->renderer && SDL_GetRendererInfo(impl->renderer, &info) == 0)
+        std::fprintf(stderr, "render: drawing with SDL's %s renderer%s\n", info.name,
+                     gl.empty() ? "" : (" (" + gl + ")").c_str());
     }
   }
   if (!impl->renderer) {

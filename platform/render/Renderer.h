@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/display/Display.h"
 
@@ -75,6 +76,11 @@ class Renderer {
 // fonts under resourceRoot, so TextObject::localBounds() is exact. Works
 // without a renderer or a video subsystem.
 void installTextMeasurer(const std::filesystem::path& resourceRoot);
+
+// True for the name of an OpenGL renderer that rasterises in software on the
+// CPU (Mesa's llvmpipe and softpipe): a window then draws with SDL's own
+// software renderer, which costs far less CPU.
+bool isSoftwareRasteriser(std::string_view glRenderer);
 
 // The font file that text falls back to when its own font is missing
 // (<resourceRoot>/fonts/Distro.ttf, else the system's DejaVu Sans); empty
