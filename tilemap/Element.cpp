@@ -1,6 +1,7 @@
 #include "tilemap/Element.h"
 
 #include "tilemap/LoadContext.h"
+#include "tilemap/PropertyReads.h"
 
 namespace tilemap {
 
@@ -25,6 +26,7 @@ std::shared_ptr<Property> Element::setProperty(const std::string& name, const Va
 }
 
 std::shared_ptr<Property> Element::getProperty(std::string_view name) const {
+  notePropertyRead(name);
   if (!data_) return nullptr;
   auto it = data_->props.find(name);
   return it == data_->props.end() ? nullptr : it->second;
@@ -57,6 +59,7 @@ void Element::removeProperty(std::string_view name) {
 }
 
 const Value& Element::field(std::string_view name) const {
+  notePropertyRead(name);
   if (!data_) return kNothing;
   const Value* v = platform::find(data_->fields, name);
   return v ? *v : kNothing;

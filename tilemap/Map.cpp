@@ -1,6 +1,7 @@
 #include "tilemap/Map.h"
 
 #include "tilemap/DisplayRules.h"
+#include "tilemap/PropertyReads.h"
 #include "tilemap/ReadProperties.h"
 
 #include "platform/codec/XmlElement.h"
@@ -77,6 +78,7 @@ TileSet* Map::getTileSetFromGID(const Value& gidValue) const {
 }
 
 std::vector<TileLayer*> Map::getTileLayersWithProperty(std::string_view name) const {
+  notePropertyRead(name);
   std::vector<TileLayer*> out;
   for (const auto& l : tileLayers)
     if (l->hasProperty(name)) out.push_back(l.get());
@@ -84,6 +86,7 @@ std::vector<TileLayer*> Map::getTileLayersWithProperty(std::string_view name) co
 }
 
 std::vector<ObjectLayer*> Map::getObjectLayersWithProperty(std::string_view name) const {
+  notePropertyRead(name);
   std::vector<ObjectLayer*> out;
   for (const auto& l : objectLayers)
     if (l->hasProperty(name)) out.push_back(l.get());
@@ -91,6 +94,7 @@ std::vector<ObjectLayer*> Map::getObjectLayersWithProperty(std::string_view name
 }
 
 std::vector<Tile*> Map::getTilesWithProperty(std::string_view name) const {
+  notePropertyRead(name);
   std::vector<Tile*> out;
   for (const auto& l : tileLayers) {
     auto found = l->getTilesWithProperty(name);
@@ -100,6 +104,7 @@ std::vector<Tile*> Map::getTilesWithProperty(std::string_view name) const {
 }
 
 std::vector<Object*> Map::getObjectsWithProperty(std::string_view name) const {
+  notePropertyRead(name);
   std::vector<Object*> out;
   for (const auto& l : objectLayers) {
     auto found = l->getObjectsWithProperty(name);
@@ -133,6 +138,7 @@ std::vector<Value> Map::findValuesByTilePropertyName(std::string_view name) cons
 }
 
 Value Map::getTilePropertyValueForGID(const Value& gid, std::string_view name) const {
+  notePropertyRead(name);
   TileSet* set = getTileSetFromGID(gid);
   if (!set) return Value();
   for (const auto& p : set->getPropertiesForTile(gid.get<double>()))

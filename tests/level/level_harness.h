@@ -44,11 +44,13 @@ class LevelHarness {
 
   // Copies a fixture into the documents folder under the community file name
   // and opens it as community level kCommunityId.
-  void openFixture(const std::string& name) {
+  void openFixture(const std::string& name) { openFile(levelFixture(name)); }
+
+  // The same for any level file.
+  void openFile(const std::filesystem::path& path) {
     const std::string file = "com.glorp.toss.W0L" + std::to_string(kCommunityId) + ".tmx";
     std::error_code ec;
-    std::filesystem::copy_file(levelFixture(name), game.docs.path() / file,
-                               std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(path, game.docs.path() / file, std::filesystem::copy_options::overwrite_existing, ec);
     storeSettings("world_0_" + std::to_string(kCommunityId) + "_map", platform::Value(file));
     setFlag("currentWorld", platform::Value(0));
     setFlag("currentLevel", platform::Value(kCommunityId));

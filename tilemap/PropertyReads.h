@@ -1,0 +1,19 @@
+#pragma once
+// A watch on the property names a map is asked for: every lookup of a
+// property (or of the field that mirrors it) by name reports the name. Off
+// unless a tool or test installs a watcher; the census's check uses it to
+// find names the level reads that its vocabulary does not list.
+
+#include <functional>
+#include <string_view>
+
+namespace tilemap {
+
+using PropertyReadWatcher = std::function<void(std::string_view name)>;
+
+// Installs the watcher (an empty one turns the watch off). Process-wide.
+void setPropertyReadWatcher(PropertyReadWatcher watcher);
+// Called by every lookup by name.
+void notePropertyRead(std::string_view name);
+
+}  // namespace tilemap
