@@ -46,7 +46,7 @@ std::vector<Value> pointNames(const Value& points) {
   std::string list = "[ ";
   for (size_t i = 0; i < names.size(); ++i) {
     if (i) list += ", ";
-    list += "\"" + names[i].get<std::string>() + "\"";
+    list.append("\"").append(names[i].get<std::string>()).append("\"");
   }
   list += " ]";
   std::cerr << "Zarn-Banana: Using strings to define the points of Object bodies is currently depreceated as Zarn "

@@ -265,7 +265,7 @@ void makeScorePopup(LevelScene& level, int points, double x, double y) {
   if (!group) return;
   level.score += points;
   if (platform::TextObject* t = level.scoreText.get()) t->setText("Score " + commaFormat(level.score));
-  auto text = platform::TextObject::create("+" + std::to_string(points), level.fontName, 32, 102);
+  auto text = platform::TextObject::create(rules::scorePopupText(points), level.fontName, 32, 102);
   text->color = platform::Color::rgb255(level.textColorR, level.textColorG, level.textColorB);
   text->setReferencePoint(platform::RefPoint::TopLeft);
   text->setPosition(x, y);

@@ -174,7 +174,7 @@ int getBreakScore(std::optional<double> maxHitPoints) {
   return 100;
 }
 
-std::string scorePopupText(int points) { return "+" + std::to_string(points); }
+std::string scorePopupText(int points) { return std::string("+").append(std::to_string(points)); }
 
 CrackSound crackSoundFor(bool hasBreakSound, bool breaksOrCrossesHalf, double now, double lastCrackTime) {
   if (!(now - lastCrackTime > kSoundInterval)) return CrackSound::None;

@@ -70,8 +70,11 @@ bool near(const platform::Pixel& p, Rgb c, int tol) {
 }
 
 std::string describe(const platform::Pixel& p) {
-  return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + "," +
-         std::to_string(p.a) + ")";
+  return std::string("(")
+      .append(std::to_string(p.r)).append(",")
+      .append(std::to_string(p.g)).append(",")
+      .append(std::to_string(p.b)).append(",")
+      .append(std::to_string(p.a)).append(")");
 }
 
 }  // namespace render_test

@@ -23,8 +23,8 @@ namespace {
 void fillState(StorageBox& box, int64_t n) {
   box.clear();
   box.store("n", n);
-  box.store("label", "state " + std::to_string(n) + std::string(static_cast<size_t>(n % 50) * 20, '.'));
-  for (int64_t k = 0; k <= n % 300; ++k) box.store("k" + std::to_string(k), n);
+  box.store("label", std::string("state ").append(std::to_string(n)).append(static_cast<size_t>(n % 50) * 20, '.'));
+  for (int64_t k = 0; k <= n % 300; ++k) box.store(std::string("k").append(std::to_string(k)), n);
 }
 
 // Answers the save number the box holds, after checking it is whole.
@@ -37,8 +37,8 @@ int64_t checkWholeState(const StorageBox& box) {
   int64_t state = n->get<int64_t>();
   EXPECT_EQ(box.items().size(), static_cast<size_t>(state % 300) + 3);
   EXPECT_EQ(box.retrieve("label"),
-            json("state " + std::to_string(state) + std::string(static_cast<size_t>(state % 50) * 20, '.')));
-  for (int64_t k = 0; k <= state % 300; ++k) EXPECT_EQ(box.retrieve("k" + std::to_string(k)), json(state)) << k;
+            json(std::string("state ").append(std::to_string(state)).append(static_cast<size_t>(state % 50) * 20, '.')));
+  for (int64_t k = 0; k <= state % 300; ++k) EXPECT_EQ(box.retrieve(std::string("k").append(std::to_string(k))), json(state)) << k;
   return state;
 }
 
@@ -65,7 +65,7 @@ TEST(StorageCrash, KilledMidSaveLeavesOneWholeState) {
   auto file = dir.path() / "settings.db";
   int64_t lastSeen = -1;
   for (int delayMs : {0, 3, 7, 12, 20, 35, 60, 90}) {
-    SCOPED_TRACE("killed after " + std::to_string(delayMs) + " ms");
+    SCOPED_TRACE(std::string("killed after ").append(std::to_string(delayMs)).append(" ms"));
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     pid_t child = ::fork();
