@@ -43,6 +43,14 @@ void setPainterFonts(const std::string& regular, const std::string& bold) {
   gBold = bold;
 }
 
+void closePainterFonts() {
+  std::lock_guard<std::mutex> lock(gFontMutex);
+  for (auto& [key, f] : gFonts)
+    if (f) TTF_CloseFont(f);
+  gFonts.clear();
+  if (TTF_WasInit()) TTF_Quit();
+}
+
 Color parseColor(const std::string& text, Color fallback) {
   if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return fallback;
   int v[4] = {0, 0, 0, 255};

@@ -93,5 +93,7 @@ class Canvas {
 
 // Font files the painter uses; set once before drawing text (thread-safe afterwards).
 void setPainterFonts(const std::string& regular, const std::string& bold);
+// Closes every font the painters opened (call once drawing is over).
+void closePainterFonts();
 
 }  // namespace glorp::assets

@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
   setPainterFonts(firstFontSource(*manifest, "fonts/Distro"), firstFontSource(*manifest, "fonts/DISTROB"));
   fs::create_directories(options.outDir, ec);
   GenerateReport report = generateAll(*manifest, options);
+  closePainterFonts();
   int copied = source.empty() ? 0 : copyCommitted(source, options.outDir);
   std::cout << "glorp-assetgen: " << report.written << " written, " << report.upToDate << " up to date, "
             << (copied < 0 ? 0 : copied) << " copied\n";
