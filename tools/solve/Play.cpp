@@ -163,6 +163,7 @@ std::pair<int, int> boostTapPoint(bool up) { return up ? std::pair{800, 450} : s
 std::string openingLines(const LevelRef& level) {
   std::ostringstream out;
   if (!level.communityFile.empty()) {
+    out << "# A community level: the level file goes into the documents folder as " << level.communityFile << ".\n";
     out << "setting world_0_1_map " << nlohmann::json(level.communityFile).dump() << "\n";
     out << "flag currentWorld 0\nflag currentLevel 1\n";
   } else {
