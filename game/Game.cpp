@@ -3,8 +3,6 @@
 
 #include "game/Game.h"
 
-#include <memory>
-
 #include "app/Flags.h"
 #include "app/Settings.h"
 #include "app/StartUp.h"
@@ -14,6 +12,8 @@
 #include "level/play/LevelSceneHost.h"
 #include "level/play/PlayProbe.h"
 #include "screens/Screens.h"
+
+#include <memory>
 
 namespace glorp {
 

@@ -3,12 +3,12 @@
 // every scene registered with the engine. The executable makes one around
 // its window; the script player drives one through the hooks.
 
-#include <memory>
-#include <string>
-
 #include "app/GameServices.h"
 #include "game/GameHooks.h"
 #include "platform/engine/Engine.h"
+
+#include <memory>
+#include <string>
 
 namespace glorp {
 

@@ -1,10 +1,5 @@
 // The store's four screens and the outfit previews.
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "app/CommaFormat.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
@@ -14,6 +9,11 @@
 #include "platform/system/Paths.h"
 #include "screens/StoreMenuCatalog.h"
 #include "screens/StoreMenuScene.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace glorp::screens {
 

@@ -1,7 +1,5 @@
 #include "screens/WorldMenuScene.h"
 
-#include <cstdio>
-
 #include "app/CommaFormat.h"
 #include "app/Flags.h"
 #include "app/GameServices.h"
@@ -13,6 +11,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/system/Paths.h"
 #include "screens/MenuPage.h"
+
+#include <cstdio>
 
 namespace glorp::screens {
 

@@ -1,7 +1,5 @@
 #include "level/play/LevelSceneHost.h"
 
-#include <cstdio>
-
 #include "app/Flags.h"
 #include "app/GameServices.h"
 #include "app/ui/Button.h"
@@ -10,6 +8,8 @@
 #include "level/record/LevelCore.h"
 #include "tilemap/Map.h"
 #include "tilemap/Zarn.h"
+
+#include <cstdio>
 
 namespace glorp::level {
 

@@ -4,13 +4,13 @@
 // record of text values, which become the frame rectangles of an image sheet.
 // Pure functions: no files, no display.
 
-#include <optional>
-#include <string_view>
-#include <vector>
-
 #include "platform/codec/Value.h"
 #include "platform/codec/XmlElement.h"
 #include "platform/display/Display.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 

@@ -33,9 +33,10 @@ TEST(FrameFile, FrameRectangleTrimAndBadValues) {
   ASSERT_TRUE(untrimmed);
   EXPECT_EQ(untrimmed->width, 20);
   EXPECT_EQ(untrimmed->offset.x, 0);
-  for (const char* bad : {R"({"x": "0", "y": "0", "width": "20"})", R"({"x": "0", "y": "0", "width": "2O", "height": "1"})",
-                          R"({"x": "0", "y": "0", "width": "0", "height": "1"})",
-                          R"({"x": "0", "y": "0", "width": "5", "height": "1", "offsetX": "left"})"}) {
+  for (const char* bad :
+       {R"({"x": "0", "y": "0", "width": "20"})", R"({"x": "0", "y": "0", "width": "2O", "height": "1"})",
+        R"({"x": "0", "y": "0", "width": "0", "height": "1"})",
+        R"({"x": "0", "y": "0", "width": "5", "height": "1", "offsetX": "left"})"}) {
     EXPECT_FALSE(sheetFrameFromDescription(Value::parse(bad))) << bad;
   }
 }
@@ -49,11 +50,15 @@ TEST(FrameFile, SheetFramesOrTheFirstFault) {
   } cases[] = {
       {"<frames><f><x>08</x><y>0</y><width>4</width><height>4</height></f>"
        "<f><x>1</x><x> 12 </x><y>0</y><width>4</width><height>4</height></f></frames>",
-       std::nullopt, 0, {8, 12}},
+       std::nullopt,
+       0,
+       {8, 12}},
       {"<frames>", FrameFileFault::NotXml, 0, {}},
       {"<frames/>", FrameFileFault::NoFrames, 0, {}},
       {"<frames><f><x>0</x><y>0</y><width>4</width><height>4</height></f><f><x>0</x></f></frames>",
-       FrameFileFault::BadFrame, 2, {}},
+       FrameFileFault::BadFrame,
+       2,
+       {}},
   };
   for (const auto& c : cases) {
     SheetFrames read = readSheetFrames(c.text);

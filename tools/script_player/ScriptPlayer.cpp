@@ -3,9 +3,9 @@
 #include "platform/system/MissingAssets.h"
 
 #include <algorithm>
-#include <functional>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <sstream>
 

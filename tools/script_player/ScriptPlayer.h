@@ -8,14 +8,14 @@
 // Exit codes: 0 all expectations held, 1 an expectation failed, 2 the script
 // could not be read or parsed.
 
+#include "game/GameHooks.h"
+
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "game/GameHooks.h"
 
 namespace glorp {
 

@@ -1,11 +1,11 @@
 // glorp-script SCRIPT: plays the game headless from a script and prints a trace.
 
+#include "platform/system/Paths.h"
+#include "tools/script_player/ScriptPlayer.h"
+
 #include <cstdio>
 #include <iostream>
 #include <string>
-
-#include "platform/system/Paths.h"
-#include "tools/script_player/ScriptPlayer.h"
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
