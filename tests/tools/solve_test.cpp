@@ -41,11 +41,11 @@ RunSetup communityLevel(const std::string& name) {
   return s;
 }
 
-SearchResult solve(const std::string& name, int workers, long budget, std::string* script = nullptr) {
+SearchResult solve(const std::string& name, int workers, long budget, std::string* script = nullptr,
+                   SearchOptions options = {}) {
   Scratch scratch;
   RunSetup setup = communityLevel(name);
   WorkerPool pool(workers, setup, scratch.path);
-  SearchOptions options;
   options.budget = budget;
   SearchResult r = search(pool, options, [](const std::string&) {});
   if (script && r.play) *script = scriptText(setup.level, *r.play, r.outcome);
@@ -85,6 +85,29 @@ TEST(Solver, TheSamePlayAndCountForAnyNumberOfWorkers) {
   EXPECT_EQ(a.play->tosses.size(), 2u);
   EXPECT_EQ(a.candidates, b.candidates);
   EXPECT_EQ(one, three);
+}
+
+TEST(Solver, AThreeStarGoalOutOfReachGivesTheBestWinAndSaysItFellShort) {
+  // reachable's one cake and creature bonus come nowhere near its 2000 points.
+  SearchResult r = solve("reachable", 2, 80, nullptr, {.goal = Goal::ThreeStars});
+  EXPECT_FALSE(r.reached);
+  EXPECT_EQ(r.candidates, 80);
+  ASSERT_TRUE(r.play.has_value());
+  EXPECT_TRUE(r.outcome.won);
+  EXPECT_LT(r.outcome.stars, 3);
+  EXPECT_EQ(r.bestScore, r.outcome.progress.score);
+}
+
+TEST(Solver, AGivenWinIsKeptWhenNothingBetterIsFound) {
+  SearchResult first = solve("reachable", 2, 200);
+  ASSERT_TRUE(first.reached);
+  // Improving on a win asks for a higher score; the level has nothing more.
+  SearchResult again = solve("reachable", 2, 40, nullptr, {.from = first.play});
+  EXPECT_FALSE(again.reached);
+  ASSERT_TRUE(again.play.has_value());
+  EXPECT_EQ(again.play->tosses.size(), first.play->tosses.size());
+  EXPECT_EQ(again.play->tosses[0].dx, first.play->tosses[0].dx);
+  EXPECT_EQ(again.outcome.progress.score, first.outcome.progress.score);
 }
 
 TEST(Solver, APlayThatCannotRunSaysWhy) {
