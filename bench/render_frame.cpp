@@ -100,6 +100,29 @@ void BM_RenderFrame(benchmark::State& state) {
 
 BENCHMARK(BM_RenderFrame)->Args({960, 640})->Args({1136, 640})->Args({1920, 1280})->Unit(benchmark::kMillisecond);
 
+// A level's sky alone: one screen-sized two-colour gradient, drawn from its
+// strip (1) or as vertex-coloured triangles (0).
+void BM_Sky(benchmark::State& state) {
+  render_test::ScratchDir dir("bench-sky");
+  platform::setGradientStrips(state.range(0) != 0);
+  auto renderer = Renderer::create({.resourceRoot = dir.path(), .width = 960, .height = 640, .headless = true});
+  if (!renderer) {
+    state.SkipWithError("no renderer");
+    return;
+  }
+  Stage stage;
+  auto sky = stage.root().insert(RectShape::create(960, 640));
+  sky->setPosition(480, 320);
+  sky->style.hasGradient = true;
+  sky->style.gradientFrom = {0.49, 0.78, 0.94, 1};
+  sky->style.gradientTo = {0.91, 0.96, 1, 1};
+  renderer->render(stage);
+  for (auto _ : state) renderer->render(stage);
+  platform::setGradientStrips(true);
+}
+
+BENCHMARK(BM_Sky)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -26,6 +26,9 @@ using render_detail::toSdl;
 namespace {
 
 constexpr size_t kTextTextures = 256;
+constexpr size_t kGradientStrips = 32;
+// Off: every gradient is drawn as vertex-coloured triangles (for comparison).
+bool gGradientStrips = true;
 const Color kPlaceholder{1, 0, 1, 1};
 
 struct TextureDeleter {
@@ -57,6 +60,8 @@ struct Renderer::Impl {
   std::unique_ptr<TextureCache> pictures;
   std::unique_ptr<FontLibrary> fonts;
   LruCache<TextTexture> texts{kTextTextures};
+  // Gradient rectangles' strips, by colours and pixel span (see drawGradientStrip).
+  LruCache<TextTexture> strips{kGradientStrips};
   // Sheets seen while drawing, so a disposed one frees its picture.
   std::unordered_map<const ImageSheet*, std::weak_ptr<ImageSheet>> sheets;
   std::unique_ptr<MeshBatch> batch;
@@ -66,6 +71,7 @@ struct Renderer::Impl {
   ~Impl() {
     batch.reset();
     texts.clear();
+    strips.clear();
     pictures.reset();
     if (frame) SDL_DestroyTexture(frame);
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -184,6 +190,56 @@ struct Renderer::Impl {
     return p;
   }
 
+  // An opaque, unturned, unmirrored gradient rectangle: a strip texture one texel
+  // across, with one texel per window pixel along the gradient holding the
+  // colour the triangles would give that pixel's centre, copied to the very
+  // pixels the triangles would fill. Far cheaper than the triangles on a
+  // software renderer (a screen-sized sky). False when it does not apply.
+  bool drawGradientStrip(const render_detail::Paint& paint, const Transform& m) {
+    if (!gGradientStrips || m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0)) return false;
+    // See-through gradients blend a little differently on the two paths: they keep the triangles.
+    if (paint.alpha < 1 || paint.from.a < 1 || paint.to.a < 1) return false;
+    Point p0 = m.apply({paint.box.xMin, paint.box.yMin}), p1 = m.apply({paint.box.xMax, paint.box.yMax});
+    if (!std::isfinite(p0.x) || !std::isfinite(p0.y) || !std::isfinite(p1.x) || !std::isfinite(p1.y)) return false;
+    // The pixels whose centres lie inside, clipped to the output.
+    auto first = [](double edge) { return std::floor(edge); };
+    double x0 = std::max(first(p0.x), 0.0), x1 = std::min(first(p1.x), static_cast<double>(outW));
+    double y0 = std::max(first(p0.y), 0.0), y1 = std::min(first(p1.y), static_cast<double>(outH));
+    if (x1 <= x0 || y1 <= y0) return true;  // nothing of it shows
+    const bool across = paint.horizontal;
+    const int from = static_cast<int>(across ? x0 : y0), to = static_cast<int>(across ? x1 : y1);
+    const double start = across ? p0.x : p0.y, span = across ? p1.x - p0.x : p1.y - p0.y;
+    const int n = to - from;
+    if (n > 16384) return false;
+    char key[256];
+    std::snprintf(key, sizeof key, "%d|%.9g,%.9g|%d,%d|%.6g,%.6g,%.6g|%.6g,%.6g,%.6g", across, start, span, from,
+                  to, paint.from.r, paint.from.g, paint.from.b, paint.to.r, paint.to.g, paint.to.b);
+    TextTexture* strip = strips.find(key);
+    if (!strip) {
+      SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, across ? n : 1,
+                                         across ? 1 : n);
+      if (!t) return false;
+      std::vector<SDL_Color> texels(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) {
+        // As the triangles do: their corners on whole pixels, colours
+        // taken at pixel centres.
+        double lo = std::floor(start), hi = std::floor(start + span);
+        double t = hi > lo ? std::clamp((from + i + 0.5 - lo) / (hi - lo), 0.0, 1.0) : 0;
+        double along = (across ? paint.box.width() : paint.box.height()) * t;
+        Point local = across ? Point{paint.box.xMin + along, paint.box.yMin} : Point{paint.box.xMin, paint.box.yMin + along};
+        texels[static_cast<size_t>(i)] = paint.at(local);
+      }
+      SDL_UpdateTexture(t, nullptr, texels.data(), across ? n * 4 : 4);
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+      strip = &strips.put(key, TextTexture{std::unique_ptr<SDL_Texture, TextureDeleter>(t), across ? n : 1,
+                                           across ? 1 : n});
+    }
+    batch->flush();
+    SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    SDL_RenderCopy(renderer, strip->texture.get(), nullptr, &dst);
+    return true;
+  }
+
   void drawRect(const RectShape& r, const Transform& m, double alpha) {
     batch->setTexture(nullptr);
     const FillStyle& s = r.style;
@@ -192,7 +248,9 @@ struct Renderer::Impl {
     double w = std::max(0.0, s.strokeWidth);
     double radius = std::clamp(r.cornerRadius, 0.0, std::min(hw, hh));
     int segs = radius > 0 ? render_detail::cornerSegments((radius + w / 2) * px) : 1;
-    if (s.hasGradient || s.hasFill) {
+    if (s.hasGradient && radius <= 0 && drawGradientStrip(fillPaint(s, r.localBounds(), alpha), m)) {
+      // copied from its strip
+    } else if (s.hasGradient || s.hasFill) {
       auto outline = radius > 0 ? render_detail::roundedRectOutline(hw, hh, radius, segs) : boxCorners(r.localBounds());
       render_detail::fillConvex(*batch, m, outline, fillPaint(s, r.localBounds(), alpha));
     }
@@ -494,6 +552,8 @@ void installTextMeasurer(const std::filesystem::path& resourceRoot) {
   auto fonts = std::make_shared<render_detail::FontLibrary>(resourceRoot);
   setTextMeasurer([fonts](const TextObject& t) { return fonts->measure(t); });
 }
+
+void setGradientStrips(bool on) { gGradientStrips = on; }
 
 std::string fallbackFontFile(const std::filesystem::path& resourceRoot) {
   return render_detail::fallbackFont(resourceRoot);

@@ -77,6 +77,11 @@ class Renderer {
 // without a renderer or a video subsystem.
 void installTextMeasurer(const std::filesystem::path& resourceRoot);
 
+// Unturned gradient rectangles are drawn from cached strip textures (on by
+// default); off draws them as vertex-coloured triangles, which the strips
+// match to within one step of each colour channel (for that comparison).
+void setGradientStrips(bool on);
+
 // True for the name of an OpenGL renderer that rasterises in software on the
 // CPU (Mesa's llvmpipe and softpipe): a window then draws with SDL's own
 // software renderer, which costs far less CPU.

@@ -260,3 +260,66 @@ TEST(RendererChoice, SoftwareRasterisersAreToldFromGpus) {
   };
   for (const auto& c : cases) EXPECT_EQ(platform::isSoftwareRasteriser(c.glRenderer), c.software) << c.glRenderer;
 }
+
+// Gradient rectangles drawn from their strips land on the same pixels, in the
+// same colours to within one step of each channel, as the triangles drawn
+// with vertex colours: vertical and horizontal, opaque and see-through, at
+// pixel and part-pixel places, scaled, over a background and past the edges.
+TEST(RenderGradients, StripsMatchTheVertexColouredTriangles) {
+  render_test::ScratchDir dir("gradients");
+  auto build = [](Stage& stage) {
+    auto back = stage.root().insert(RectShape::create(960, 640));
+    back->setPosition(480, 320);
+    back->style.fill = {0.2, 0.6, 0.3, 1};
+    struct G {
+      double x, y, w, h, scale;
+      bool horizontal;
+      Color from, to;
+      double alpha;
+    };
+    const G gs[] = {
+        {480, 320, 960, 640, 1, false, {0.49, 0.78, 0.94, 1}, {0.91, 0.96, 1, 1}, 1},  // the sky
+        {150.5, 100.25, 201, 133, 1, false, {1, 0, 0, 1}, {0, 0, 1, 1}, 1},
+        {500.3, 200.7, 151, 47, 1, true, {0, 0, 0, 1}, {1, 1, 1, 1}, 1},
+        {800, 450, 90, 60, 1.7, true, {1, 1, 0, 0.4}, {0, 1, 1, 0.9}, 1},
+        {300, 500, 120, 80, 1, false, {1, 0.5, 0, 1}, {0.2, 0, 0.6, 1}, 0.5},
+        {-20, 600, 200, 120, 1, false, {0, 1, 0, 1}, {1, 0, 1, 1}, 1},  // past the left and bottom edges
+    };
+    for (const G& g : gs) {
+      auto r = stage.root().insert(RectShape::create(g.w, g.h));
+      r->setPosition(g.x, g.y);
+      r->setXScale(g.scale);
+      r->setYScale(g.scale);
+      r->style.hasGradient = true;
+      r->style.gradientHorizontal = g.horizontal;
+      r->style.gradientFrom = g.from;
+      r->style.gradientTo = g.to;
+      r->setAlpha(g.alpha);
+    }
+  };
+  auto draw = [&](bool strips) {
+    platform::setGradientStrips(strips);
+    auto renderer = headless(dir.path());
+    Stage stage;
+    build(stage);
+    renderer->render(stage);
+    std::vector<Pixel> px;
+    for (int y = 0; y < 640; ++y)
+      for (int x = 0; x < 960; ++x) px.push_back(renderer->pixel(x, y).value_or(Pixel{}));
+    return px;
+  };
+  auto triangles = draw(false);
+  auto strips = draw(true);
+  ASSERT_EQ(triangles.size(), strips.size());
+  int worst = 0, worstAt = 0;
+  for (size_t i = 0; i < strips.size(); ++i) {
+    const Pixel &a = triangles[i], &b = strips[i];
+    int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+    if (d > worst) {
+      worst = d;
+      worstAt = static_cast<int>(i);
+    }
+  }
+  EXPECT_LE(worst, 1) << "at " << worstAt % 960 << "," << worstAt / 960 << ": " << render_test::describe(triangles[worstAt])
+                      << " vs " << render_test::describe(strips[worstAt]);
+}
