@@ -241,6 +241,24 @@ constexpr std::string_view kEditorAttributes[] = {
 
 std::span<const VocabularyEntry> levelVocabulary() { return kVocabulary; }
 
+namespace {
+
+constexpr UnusedFamily kLeftUnused[] = {
+    {"debug outlines", "a debugging aid that outlines the physics bodies; a finished level is not shipped with it"},
+    {"object display", "a display setting of the map loader that the game's own objects do not need"},
+    {"static tile layer", "a display setting of the map loader; the game's tile layers are drawn as they are"},
+    {"tile display", "display settings of single tiles that the game's own tile sets do not set"},
+    {"force zone pushing on a slant",
+     "no built-in puzzle needs a slanted push: the four straight pushes and the heading sector serve them"},
+    {"AI up command", "no built-in level moves an AI object up or down: the moving block and the enemies walk"},
+    {"AI down command", "no built-in level moves an AI object up or down: the moving block and the enemies walk"},
+    {"AI jump command", "no built-in level makes an AI object jump: the moving block and the enemies walk"},
+};
+
+}  // namespace
+
+std::span<const UnusedFamily> familiesLeftUnused() { return kLeftUnused; }
+
 bool isEditorAttribute(std::string_view name) {
   return std::find(std::begin(kEditorAttributes), std::end(kEditorAttributes), name) != std::end(kEditorAttributes);
 }

@@ -45,4 +45,13 @@ bool isEditorAttribute(std::string_view name);
 // Whether any kind lists the property name.
 bool vocabularyKnows(std::string_view property);
 
+// A family that no built-in level uses on purpose, with the reason. Every
+// other family is used by at least one built-in level (the census test).
+struct UnusedFamily {
+  std::string_view family;
+  std::string_view reason;
+};
+
+std::span<const UnusedFamily> familiesLeftUnused();
+
 }  // namespace glorp::level
