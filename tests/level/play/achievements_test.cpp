@@ -212,9 +212,13 @@ TEST_F(AchievementAwards, ThePopUpSlidesInAndOutWithItsSoundAndTheSettingSavedAt
   EXPECT_EQ(awards(), std::vector<std::string>{"break"});
   EXPECT_EQ(game.count("sound achievement_reached"), 1);
 
-  auto* block = scene->achievementBlock.get();
+  // Held here so the parts can still be asked whether they were removed once
+  // the scene has let them go.
+  const auto heldBlock = scene->achievementBlock.lock();
+  const auto heldText = scene->achievementText.lock();
+  auto* block = heldBlock.get();
   auto* icon = scene->achievementIcon.get();
-  auto* text = static_cast<platform::TextObject*>(scene->achievementText.get());
+  auto* text = static_cast<platform::TextObject*>(heldText.get());
   ASSERT_TRUE(block && icon && text);
   EXPECT_EQ(block->parent(), scene->sceneView.get());
   EXPECT_EQ(static_cast<platform::ImageObject*>(block)->path, "achievements/achievement_popup.png");
