@@ -36,8 +36,7 @@ struct Scratch {
 
 RunSetup communityLevel(const std::string& name) {
   RunSetup s;
-  s.level.communityFile = "solve-level.tmx";
-  s.communitySource = fixture(name);
+  s.level.communityFile = fixture(name).string();
   return s;
 }
 
@@ -185,6 +184,20 @@ TEST(FlickCreature, TheSlotNumberPicksWhichWaitingCreatureIsTossed) {
     EXPECT_EQ(runScript(setup, opening + c.lines, failure), c.code) << c.lines << failure;
     EXPECT_NE(failure.find(c.failure), std::string::npos) << c.lines << failure;
   }
+}
+
+TEST(CommunityLevel, APlayedFileNeedsNoDocumentsFolderOfItsOwn) {
+  Scratch scratch;
+  RunSetup setup = communityLevel("reachable");
+  setup.documents = scratch.path / "docs";
+  std::string failure;
+  EXPECT_EQ(runScript(setup, "community-level " + fixture("reachable").string() +
+                                 "\nstart level\nwait 1500\nexpect scene level\nexpect phase 2\n",
+                      failure),
+            0)
+      << failure;
+  EXPECT_EQ(runScript(setup, "community-level /nonexistent/level.tmx\nstart level\n", failure), 1);
+  EXPECT_NE(failure.find("cannot read /nonexistent/level.tmx"), std::string::npos) << failure;
 }
 
 int run(const std::string& args) {

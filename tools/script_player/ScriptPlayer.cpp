@@ -1,10 +1,12 @@
 #include "tools/script_player/ScriptPlayer.h"
 
 #include "platform/system/MissingAssets.h"
+#include "platform/system/Paths.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -94,6 +96,10 @@ void ScriptPlayer::ensureStarted(const std::string& scene, bool explicitStart) {
     if (char* d = mkdtemp(tmpl)) tempDocs_ = d;
     opts_.documentsDir = tempDocs_;
   }
+  if (communityLevel_) {
+    std::ofstream out(std::filesystem::path(opts_.documentsDir) / kCommunityLevelFile, std::ios::binary);
+    out << *communityLevel_;
+  }
   if (opts_.resourceRoot.empty()) opts_.resourceRoot = platform::System::defaultResourceRoot(nullptr);
   engine_ = std::make_unique<platform::Engine>(opts_);
   auto& info = engine_->system().info();
@@ -156,6 +162,23 @@ const std::vector<ScriptCommand>& ScriptPlayer::commands() {
              p.opts_.documentsDir = l.words[1];
              std::error_code ec;
              std::filesystem::create_directories(p.opts_.documentsDir, ec);
+             return true;
+           }},
+      {.name = "community-level", .words = 1, .usage = "community-level FILE",
+       .help = "plays a level file as community level 1: copies it into the documents folder and sets the flags "
+               "(before start; then \"start level\")",
+       .when = ScriptCommand::BeforeStart,
+       .run =
+           [](P& p, L l, F failure) {
+             auto text = platform::readFile(l.words[1], 32u << 20);
+             if (!text) {
+               failure = "community-level: cannot read " + l.words[1];
+               return false;
+             }
+             p.communityLevel_ = std::move(*text);
+             p.settings_.push_back({"world_0_1_map", nlohmann::json(kCommunityLevelFile)});
+             p.flags_.push_back({"currentWorld", nlohmann::json(0)});
+             p.flags_.push_back({"currentLevel", nlohmann::json(1)});
              return true;
            }},
       {.name = "strict", .usage = "strict",

@@ -98,6 +98,10 @@ class ScriptPlayer {
   std::vector<std::string> gotos_;  // "NAME EFFECT" of every scene asked for
   size_t gotosSeen_ = 0;
   std::string tempDocs_;
+  // The level file of "community-level", written into the documents folder
+  // at start under kCommunityLevelFile.
+  std::optional<std::string> communityLevel_;
+  static constexpr const char* kCommunityLevelFile = "community-level.tmx";
   int fingerId_ = 0;
   bool strict_ = false;
   std::vector<std::string> missing_;

@@ -21,6 +21,7 @@ T field(const nlohmann::json& j, const char* key, T fallback) {
 }
 
 std::string levelKey(const LevelRef& level, const char* what) {
+  // A community level plays as world 0, level 1.
   if (!level.communityFile.empty()) return std::string("world_0_1_") + what;
   return "world_" + std::to_string(level.world) + "_" + std::to_string(level.level) + "_" + what;
 }
@@ -163,9 +164,7 @@ std::pair<int, int> boostTapPoint(bool up) { return up ? std::pair{800, 450} : s
 std::string openingLines(const LevelRef& level) {
   std::ostringstream out;
   if (!level.communityFile.empty()) {
-    out << "# A community level: the level file goes into the documents folder as " << level.communityFile << ".\n";
-    out << "setting world_0_1_map " << nlohmann::json(level.communityFile).dump() << "\n";
-    out << "flag currentWorld 0\nflag currentLevel 1\n";
+    out << "community-level " << level.communityFile << "\n";
   } else {
     out << "flag currentWorld " << level.world << "\nflag currentLevel " << level.level << "\n";
   }

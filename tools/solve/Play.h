@@ -77,11 +77,11 @@ nlohmann::json toJson(const Outcome& o);
 Outcome outcomeFromJson(const nlohmann::json& j);
 
 // How a script opens the level: a built-in level by world and level, or a
-// community level from a file in the documents folder.
+// level file played as a community level.
 struct LevelRef {
   int world = 1;
   int level = 1;
-  std::string communityFile{};  // non-empty: world 0, this file's name
+  std::string communityFile{};  // non-empty: the level file (absolute path)
 };
 
 // The opening lines of a script for the level.

@@ -34,14 +34,6 @@ bool freshFolder(const RunSetup& setup, std::string& failure) {
     failure = "cannot make the documents folder " + setup.documents.string() + ": " + ec.message();
     return false;
   }
-  if (!setup.level.communityFile.empty()) {
-    std::filesystem::copy_file(setup.communitySource, setup.documents / setup.level.communityFile,
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-      failure = "cannot copy " + setup.communitySource.string() + ": " + ec.message();
-      return false;
-    }
-  }
   return true;
 }
 

@@ -15,8 +15,6 @@ struct RunSetup {
   LevelRef level{};
   // A folder of the caller's own, emptied before every run (a fresh box).
   std::filesystem::path documents{};
-  // For a community level: the file copied into the documents folder.
-  std::filesystem::path communitySource{};
 };
 
 // Runs the play and reports how it went. Never throws.

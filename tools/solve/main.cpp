@@ -38,9 +38,13 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 }
 
 std::string commaNumber(long n) {
-  std::string s = std::to_string(n < 0 ? -n : n);
-  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ",");
-  return n < 0 ? "-" + s : s;
+  const std::string digits = std::to_string(n < 0 ? -n : n);
+  std::string out = n < 0 ? "-" : "";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
 }
 
 }  // namespace
@@ -141,8 +145,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!isBuiltIn) {
-    setup.level.communityFile = "solve-level.tmx";
-    setup.communitySource = std::filesystem::absolute(levelPath, ec);
+    setup.level.communityFile = std::filesystem::canonical(levelPath, ec).string();
   }
   if (!fromPath.empty()) {
     auto text = platform::readFile(fromPath, 4u << 20);
