@@ -4,7 +4,9 @@
 #include "platform/audio/RecordingAudio.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/DesktopAlert.h"
+#include "platform/services/DesktopWebPopup.h"
 #include "platform/services/NullGameNetwork.h"
+#include "platform/services/RecordingWebPopup.h"
 #include "platform/services/ScriptedAlert.h"
 
 namespace glorp {
@@ -34,11 +36,19 @@ GameServices::GameServices(platform::Engine& engine, GameServicesDef def)
       owner_(engine.runtime().newOwner()),
       build_(def.build ? std::move(*def.build) : thisBuild()),
       alert_(std::move(def.alert)),
+      webPopup_(std::move(def.webPopup)),
       storage_(engine.system().documentsDir()),
       audio_(std::move(def.audio)),
       network_(std::move(def.gameNetwork)) {
   alert_ = makeAlert(engine, std::move(alert_), scriptedAlert_);
   notices_.setAlert(alert_.get());
+  if (!webPopup_ && engine.headless()) {
+    auto recording = std::make_unique<platform::RecordingWebPopup>(
+        [this](const std::string& url) { engine_.trace("web popup " + url); });
+    recordingWebPopup_ = recording.get();
+    webPopup_ = std::move(recording);
+  }
+  if (!webPopup_) webPopup_ = std::make_unique<platform::DesktopWebPopup>();
   documentsLock_ = platform::DocumentsLock::acquire(engine.system().documentsDir(), &documentsInUse_);
   settings_ = std::make_unique<SettingsStore>(storage_, [this](bool written) {
     engine_.trace("save");

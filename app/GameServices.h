@@ -18,6 +18,7 @@
 #include "platform/services/Alert.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/GameNetwork.h"
+#include "platform/services/WebPopup.h"
 #include "platform/storage/DocumentsLock.h"
 #include "platform/storage/Storage.h"
 #include "platform/system/System.h"
@@ -25,6 +26,7 @@
 namespace platform {
 class Engine;
 class RecordingAudio;
+class RecordingWebPopup;
 class ScriptedAlert;
 }  // namespace platform
 
@@ -41,6 +43,9 @@ struct GameServicesDef {
   // The alert dialog; null: a recording one headless (it never blocks and
   // answers nothing by itself), a message box windowed.
   std::unique_ptr<platform::Alert> alert{};
+  // The web pop-up; null: a recording one headless (its pages traced as
+  // "web popup <url>", nothing opened), the player's browser windowed.
+  std::unique_ptr<platform::WebPopup> webPopup{};
 };
 
 // Why start-up stopped short of a playable game.
@@ -78,6 +83,9 @@ class GameServices {
   // The recording alert these services made (headless), whose alerts tests
   // read and answer; null for the message box or an injected alert.
   platform::ScriptedAlert* scriptedAlert() { return scriptedAlert_; }
+  platform::WebPopup& webPopup() { return *webPopup_; }
+  // The recording pop-up these services made (headless); null otherwise.
+  platform::RecordingWebPopup* recordingWebPopup() { return recordingWebPopup_; }
   Notices& notices() { return notices_; }
   // True when another process holds the documents folder (its lock is taken
   // when the services are made, dropped when they go).
@@ -103,6 +111,8 @@ class GameServices {
   platform::Analytics::ObserverId traceObserver_ = 0;
   std::unique_ptr<platform::Alert> alert_;
   platform::ScriptedAlert* scriptedAlert_ = nullptr;
+  std::unique_ptr<platform::WebPopup> webPopup_;
+  platform::RecordingWebPopup* recordingWebPopup_ = nullptr;
   Notices notices_;
   std::optional<platform::DocumentsLock> documentsLock_;
   bool documentsInUse_ = false;

@@ -12,7 +12,9 @@
 #include "app/Settings.h"
 #include "app/SoundBank.h"
 #include "community/TransactionManager.h"
+#include "community/rating/ShareLinks.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/WebPopup.h"
 
 namespace glorp::community {
 
@@ -22,6 +24,8 @@ constexpr double kStatusLeft = 45, kStatusTop = 123;
 
 
 constexpr double kCardY = 215;
+// The dialogs cover the page above the bottom row of controls.
+constexpr double kDialogWidth = 960, kDialogHeight = 550;
 constexpr double kBorderWidth = 88;
 constexpr platform::TimeMs kFirstListingDelayMs = 500;
 constexpr platform::TimeMs kSlideMs = 100;
@@ -109,6 +113,7 @@ void CommunityMenuScene::willEnter() {
 void CommunityMenuScene::enter() {
   visit_ = std::make_shared<int>(0);
   leaving_ = false;
+  dialog_ = Dialog::None;
   isSoundOn_ = platform::truthy(retrieveSettings("isSoundOn"));
   if (platform::truthy(retrieveSettings("isMusicOn"))) switchMusic("music_theme");
   makeControls();
@@ -132,6 +137,8 @@ void CommunityMenuScene::enter() {
 
 void CommunityMenuScene::exit() {
   engine_.runtime().cancelOwner(owner_);
+  if (dialog_ == Dialog::TweetPopup) services_.webPopup().close();
+  dialog_ = Dialog::None;
   visit_.reset();
   removeAll();
 }
@@ -179,6 +186,8 @@ void CommunityMenuScene::makeControls() {
     tabGrey_.push_back(image(view(), "menus/" + tab + "_tab_grey.png", 140, 93, 10 + 160.0 * k, 6));
   }
   hotSpot(view(), "BackButton", "menus/back_button_orange.png", 81, 84, 15, 555);
+  hotSpot(view(), "FaceBookButton", "menus/facebook_button.png", 74, 77, 125, 555);
+  hotSpot(view(), "TwitterButton", "menus/twitter_button.png", 74, 77, 235, 555);
   showLoadingIcon();
 }
 
@@ -373,12 +382,64 @@ void CommunityMenuScene::tapSound() {
   if (isSoundOn_) playSound(getSound("tapsound"));
 }
 
+void CommunityMenuScene::layOverlay() {
+  overlay_ = image(view(), "buttons/screen_overlay.png", kDialogWidth, kDialogHeight, 0, 0);
+  overlay_->name = "overlay";
+}
+
+void CommunityMenuScene::closeDialog() {
+  if (auto* o = overlay_.get()) o->removeSelf();
+  overlay_.reset();
+  if (dialog_ == Dialog::TweetPopup) services_.webPopup().close();
+  dialog_ = Dialog::None;
+}
+
+void CommunityMenuScene::shareOnFacebook() {
+  tapSound();
+  setStatus("FaceBook sharing is not yet implemented");
+}
+
+void CommunityMenuScene::openTweetPopup() {
+  tapSound();
+  const std::string& platformName = engine_.system().info().name;
+  if (platformName == "Win" || platformName == "Mac OS X") {
+    setStatus("Web popup not supported on simulator");
+    return;
+  }
+  const std::string& page = services_.build().tweetPage;
+  if (page.empty()) {
+    setStatus("Sharing is not set up in this build");
+    return;
+  }
+  layOverlay();
+  dialog_ = Dialog::TweetPopup;
+  services_.webPopup().show({.x = 0,
+                             .y = 0,
+                             .width = kDialogWidth,
+                             .height = kDialogHeight,
+                             .url = tweetAddress(page, levels_[selected_ - 1].name)});
+}
+
 void CommunityMenuScene::onRelease(const std::string& id) {
   if (leaving_) return;
   if (id == "BackButton") {
     tapSound();
+    if (dialog_ != Dialog::None) {
+      closeDialog();
+      return;
+    }
     leaving_ = true;
     engine_.scenes().gotoScene("mainmenu");
+    return;
+  }
+  if (dialog_ != Dialog::None) return;
+  if (id == "FaceBookButton" || id == "TwitterButton") {
+    if (loading_ || selected_ < 1 || selected_ > static_cast<int>(levels_.size())) return;
+    if (id == "FaceBookButton") {
+      shareOnFacebook();
+    } else {
+      openTweetPopup();
+    }
     return;
   }
   if (loading_) return;
@@ -412,6 +473,7 @@ void CommunityMenuScene::removeAll() {
   tabOrange_.clear();
   tabGrey_.clear();
   status_.reset();
+  overlay_.reset();
   loadingIcon_.reset();
   playIcon_.reset();
   selected_ = 0;

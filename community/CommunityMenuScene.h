@@ -3,7 +3,10 @@
 // in a horizontal carousel. A tap selects a card, a tap on the selected card
 // downloads its level into the documents directory, records it in the
 // settings and hands over to "interLevel" as world 0. The back button goes
-// to "mainmenu".
+// to "mainmenu". Along the bottom, the sharing buttons: the tweet button
+// opens the tweet page of the selected level in a web pop-up, the Facebook
+// button only says that it is not there yet. While a dialog is open the tabs,
+// cards and sharing buttons ignore taps and back closes the dialog.
 
 #include <memory>
 #include <optional>
@@ -39,6 +42,8 @@ std::string communityLevelFile(const std::string& id);
 
 class CommunityMenuScene final : public platform::Scene {
  public:
+  enum class Dialog { None, LoginDialog, TweetPopup };
+
   // Both must outlive the scene.
   CommunityMenuScene(platform::Engine& engine, GameServices& services);
   ~CommunityMenuScene() override;
@@ -50,6 +55,7 @@ class CommunityMenuScene final : public platform::Scene {
   const std::string& currentTab() const { return tab_; }
   int selected() const { return selected_; }  // 1-based; 0: none
   bool loading() const { return loading_; }
+  Dialog dialog() const { return dialog_; }
 
  private:
   struct Listed {
@@ -74,6 +80,10 @@ class CommunityMenuScene final : public platform::Scene {
   void setStatus(const std::string& text);
   void onRelease(const std::string& id);
   void tapSound();
+  void shareOnFacebook();
+  void openTweetPopup();
+  void layOverlay();
+  void closeDialog();
   void removeAll();
   // Wraps a reply handler so that it does nothing once this visit is over.
   template <class F>
@@ -94,6 +104,8 @@ class CommunityMenuScene final : public platform::Scene {
   int selected_ = 0;
   bool loading_ = false;
   int retryCount_ = 0;
+  Dialog dialog_ = Dialog::None;
+  platform::Ref<platform::ImageObject> overlay_;
   platform::Ref<platform::TextObject> status_;
   platform::Ref<platform::ImageObject> loadingIcon_, playIcon_;
   std::vector<platform::Ref<platform::ImageObject>> tabOrange_, tabGrey_;

@@ -1,6 +1,7 @@
 #pragma once
-// The web pop-up of this desktop: it has no browser, so it only writes
-// "web popup: <url>" to the log.
+// The web pop-up of this desktop: the page opens in the player's own browser
+// (SDL_OpenURL), outside the game's window, so the rectangle is not used and
+// closing the pop-up leaves that browser as it is.
 
 #include "platform/services/WebPopup.h"
 

@@ -5,6 +5,7 @@ namespace platform {
 void RecordingWebPopup::show(const WebPopupDef& def) {
   shown_.push_back(def);
   open_ = true;
+  if (onShow_) onShow_(def.url);
 }
 
 void RecordingWebPopup::close() {

@@ -1,6 +1,9 @@
 #pragma once
-// A web pop-up for tests: it records what was shown and whether it is open.
+// A web pop-up for tests and headless runs: it records what was shown and
+// whether it is open, and opens nothing.
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/services/WebPopup.h"
@@ -9,6 +12,8 @@ namespace platform {
 
 class RecordingWebPopup final : public WebPopup {
  public:
+  // onShow, when given, hears the address of every pop-up shown.
+  explicit RecordingWebPopup(std::function<void(const std::string& url)> onShow = {}) : onShow_(std::move(onShow)) {}
   void show(const WebPopupDef& def) override;
   void close() override;
 
@@ -18,6 +23,7 @@ class RecordingWebPopup final : public WebPopup {
   int closeCount() const { return closes_; }
 
  private:
+  std::function<void(const std::string&)> onShow_;
   std::vector<WebPopupDef> shown_;
   bool open_ = false;
   int closes_ = 0;

@@ -120,7 +120,7 @@ class CommunityTest : public ::testing::Test {
     engine->system().info().deviceId = "device-7";
     engine->setTraceSink([this](int64_t, const std::string& what) { trace.push_back(what); });
     GameServicesDef def;
-    def.build = BuildSettings{.transactionHost = host.value_or(server.host())};
+    def.build = BuildSettings{.transactionHost = host.value_or(server.host()), .tweetPage = tweetPage};
     services = startUp(*engine, {.registerScenes = community::registerCommunityScenes, .services = std::move(def)});
   }
   // Ends the run; the next run's first call makes a new queue.
@@ -176,6 +176,8 @@ class CommunityTest : public ::testing::Test {
   }
 
   FakeTransactionServer server;
+  // The build's tweet page for the next start().
+  std::string tweetPage;
   ScratchDir docs;
   std::unique_ptr<platform::Engine> engine;
   std::unique_ptr<GameServices> services;

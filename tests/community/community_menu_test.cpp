@@ -1,11 +1,13 @@
 // The community level browser against the fake transaction server: the
-// listing, selection, download and hand-over, a refused id, and retries.
+// listing, selection, download and hand-over, a refused id, retries, and the
+// sharing buttons with the tweet pop-up.
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/Flags.h"
+#include "platform/services/RecordingWebPopup.h"
 #include "tests/community/community_fixture.h"
 
 namespace glorp::test {
@@ -261,6 +263,108 @@ TEST_F(CommunityMenuTest, BackGoesToTheMainMenu) {
   enterWith(kTwoLevels);
   tap(15 + 40, 555 + 42);
   EXPECT_TRUE(traced("goto mainmenu none"));
+}
+
+constexpr double kFacebookX = 125 + 37, kTwitterX = 235 + 37, kShareY = 555 + 38;
+constexpr double kBackX = 15 + 40, kBackY = 555 + 42;
+const char* kTweetPage = "https://social.example/intent/tweet";
+
+const Value kColonTitle = Value::array({
+    {{"name", "Sky Fort: Tom's Tower"}, {"author", "ann"}, {"id", 42}},
+    {{"name", "Pit"}, {"author", "bo"}, {"id", 7}},
+});
+
+TEST_F(CommunityMenuTest, TheTweetPopupOpensTheEncodedAddressHoldsTheBrowserAndBackClosesIt) {
+  tweetPage = kTweetPage;
+  enterWith(kColonTitle);
+  ASSERT_TRUE(listed());
+  platform::RecordingWebPopup* popup = services->recordingWebPopup();
+  ASSERT_NE(popup, nullptr) << "a headless run never opens a real browser";
+  tap(kTwitterX, kShareY);
+  const std::string url = std::string(kTweetPage) + "?text=I'm+playing+Sky+Fort%3A+Tom's+Tower+on+Glorp+Zida";
+  ASSERT_EQ(popup->shown().size(), 1u);
+  EXPECT_EQ(popup->shown()[0].url, url);
+  EXPECT_EQ(popup->shown()[0].x, 0);
+  EXPECT_EQ(popup->shown()[0].y, 0);
+  EXPECT_EQ(popup->shown()[0].width, 960);
+  EXPECT_EQ(popup->shown()[0].height, 550);
+  EXPECT_TRUE(traced("web popup " + url));
+  EXPECT_EQ(browser()->dialog(), community::CommunityMenuScene::Dialog::TweetPopup);
+  auto* overlay = named("overlay");
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->contentBounds().width(), 960);
+  EXPECT_EQ(overlay->contentBounds().height(), 550);
+
+  // While it is open the tabs, cards and sharing buttons do nothing.
+  tap(480 + 80, 50);            // "BestButton"
+  tap(683 + 113, kCardCentreY); // the second card
+  tap(kFacebookX, kShareY);
+  tap(kTwitterX, kShareY);
+  settle();
+  EXPECT_EQ(browser()->currentTab(), "featured");
+  EXPECT_EQ(browser()->selected(), 1);
+  EXPECT_EQ(server.count("level.getAllLevels"), 1);
+  EXPECT_EQ(textOf("status"), "Sky Fort: Tom's Tower by ann");
+  EXPECT_EQ(popup->shown().size(), 1u);
+
+  // Back closes the pop-up and stays; a second back leaves.
+  tap(kBackX, kBackY);
+  EXPECT_FALSE(popup->isOpen());
+  EXPECT_EQ(popup->closeCount(), 1);
+  EXPECT_EQ(named("overlay"), nullptr);
+  EXPECT_EQ(browser()->dialog(), community::CommunityMenuScene::Dialog::None);
+  EXPECT_FALSE(traced("goto mainmenu none"));
+  tap(683 + 113, kCardCentreY);
+  EXPECT_EQ(browser()->selected(), 2) << "the cards take taps again";
+  tap(kBackX, kBackY);
+  EXPECT_TRUE(traced("goto mainmenu none"));
+}
+
+TEST_F(CommunityMenuTest, TheSharingButtonsSayWhyNothingOpens) {
+  struct Case {
+    const char* platformName;
+    const char* page;
+    double x;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"Linux", "", kTwitterX, "Sharing is not set up in this build"},
+      {"Win", kTweetPage, kTwitterX, "Web popup not supported on simulator"},
+      {"Mac OS X", kTweetPage, kTwitterX, "Web popup not supported on simulator"},
+      {"Linux", kTweetPage, kFacebookX, "FaceBook sharing is not yet implemented"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.platformName) + " " + c.page + " " + c.status);
+    tweetPage = c.page;
+    trace.clear();
+    enterWith(kColonTitle, [&] {
+      engine->system().info().name = c.platformName;
+      storeSettings("isSoundOn", true);
+    });
+    ASSERT_TRUE(listed());
+    trace.clear();
+    tap(c.x, kShareY);
+    EXPECT_EQ(textOf("status"), c.status);
+    EXPECT_TRUE(traced("sound tapsound"));
+    EXPECT_TRUE(services->recordingWebPopup()->shown().empty());
+    EXPECT_EQ(named("overlay"), nullptr);
+    EXPECT_EQ(browser()->dialog(), community::CommunityMenuScene::Dialog::None);
+    tap(kBackX, kBackY);
+    EXPECT_TRUE(traced("goto mainmenu none")) << "no dialog was opened, so back leaves";
+  }
+}
+
+TEST_F(CommunityMenuTest, WithNoLevelSelectedTheSharingButtonsDoNothing) {
+  tweetPage = kTweetPage;
+  enterWith(Value::array());
+  ASSERT_TRUE(listed());
+  ASSERT_EQ(textOf("status"), "Could not connect");
+  trace.clear();
+  tap(kTwitterX, kShareY);
+  tap(kFacebookX, kShareY);
+  EXPECT_EQ(textOf("status"), "Could not connect");
+  EXPECT_TRUE(services->recordingWebPopup()->shown().empty());
+  EXPECT_EQ(browser()->dialog(), community::CommunityMenuScene::Dialog::None);
 }
 
 }  // namespace

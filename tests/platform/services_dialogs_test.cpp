@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/services/DesktopAlert.h"
-#include "platform/services/DesktopWebPopup.h"
 #include "platform/services/NativeModule.h"
 #include "platform/services/RecordingWebPopup.h"
 #include "platform/services/ScriptedAlert.h"
@@ -56,24 +55,23 @@ TEST(ScriptedAlert, PressAnswersTheOldestOpenAlertThroughThePoster) {
   EXPECT_EQ(alert.shown()[0].buttons, std::vector<std::string>{"Try Again"});
 }
 
-TEST(WebPopup, DesktopLogsTheAddressAndTheRecorderKeepsIt) {
+// The desktop pop-up opens the player's browser, so only the recorder is run here.
+TEST(WebPopup, TheRecorderKeepsEveryAddressAndTellsItsListener) {
   const std::string url = "https://example.test/intent/tweet?text=I'm+playing+Hill%3A+One+on+Glorp+Zida";
-  testing::internal::CaptureStderr();
-  platform::DesktopWebPopup desktop;
-  desktop.show({.width = 960, .height = 550, .url = url});
-  desktop.close();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "web popup: " + url + "\n");
-
-  platform::RecordingWebPopup recorder;
+  std::vector<std::string> heard;
+  platform::RecordingWebPopup recorder([&](const std::string& u) { heard.push_back(u); });
   recorder.close();
   EXPECT_EQ(recorder.closeCount(), 0);
   recorder.show({.width = 960, .height = 550, .url = url});
   EXPECT_TRUE(recorder.isOpen());
   recorder.close();
+  recorder.close();
   EXPECT_FALSE(recorder.isOpen());
+  EXPECT_EQ(recorder.closeCount(), 1);
   ASSERT_EQ(recorder.shown().size(), 1u);
   EXPECT_EQ(recorder.shown()[0].url, url);
   EXPECT_EQ(recorder.shown()[0].height, 550);
+  EXPECT_EQ(heard, std::vector<std::string>{url});
 }
 
 TEST(NativeModule, NoneOnThisDesktop) {
