@@ -16,11 +16,9 @@ namespace glorp::community {
 
 namespace {
 
-constexpr const char* kFont = "Coaster";
-constexpr double kTextSize = 96;
-constexpr double kTextWidth = 200;
 constexpr double kStarWidth = 139, kStarHeight = 132;
-constexpr double kStarTop = 454;
+// Sizes tried from the largest down.
+constexpr double kSizeStep = 2;
 constexpr std::array<double, 5> kStarLeft = {26, 218, 410, 602, 794};
 constexpr std::array<const char*, 5> kStarIds = {"RateAButton", "RateBButton", "RateCButton", "RateDButton",
                                                  "RateEButton"};
@@ -39,7 +37,28 @@ std::string levelKey(const std::string& field) {
   return "world_0_" + platform::toDisplayText(getFlag("currentLevel")) + "_" + field;
 }
 
+bool fitsAt(const std::string& text, double size, double maxHeight) {
+  std::string word;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    const char c = i < text.size() ? text[i] : ' ';
+    if (c != ' ' && c != '\n' && c != '\t') {
+      word += c;
+      continue;
+    }
+    if (!word.empty() && platform::measureText(*platform::TextObject::create(word, kRatingFont, size)).width > kRatingTextWidth)
+      return false;
+    word.clear();
+  }
+  return platform::measureText(*platform::TextObject::create(text, kRatingFont, size, kRatingTextWidth)).height <= maxHeight;
+}
+
 }  // namespace
+
+double fittedRatingTextSize(const std::string& text, double maxHeight) {
+  for (double size = kRatingTextLargest; size > kRatingTextSmallest; size -= kSizeStep)
+    if (fitsAt(text, size, maxHeight)) return size;
+  return kRatingTextSmallest;
+}
 
 RateMenuScene::RateMenuScene(platform::Engine& engine, GameServices& services,
                              std::shared_ptr<platform::HttpClient> client)
@@ -58,8 +77,9 @@ void RateMenuScene::enter() {
   view().insert(page);
   background_ = page;
 
-  auto text = platform::TextObject::create(
-      "Please rate\n" + storedText(levelKey("name")) + "\nfrom 1 (worst) to 5 (best):", kFont, kTextSize, kTextWidth);
+  const std::string question = "Please rate\n" + storedText(levelKey("name")) + "\nfrom 1 (worst) to 5 (best):";
+  auto text = platform::TextObject::create(question, kRatingFont, fittedRatingTextSize(question, kRatingStarTop),
+                                           kRatingTextWidth);
   text->color = {0, 0, 0, 1};
   text->setReferencePoint(platform::RefPoint::TopLeft);
   text->setPosition(0, 0);
@@ -78,7 +98,7 @@ void RateMenuScene::enter() {
                                                       if (e.phase == "release") chooseStar(rating);
                                                     },
                                                 .x = kStarLeft[i] + kStarWidth / 2,
-                                                .y = kStarTop + kStarHeight / 2,
+                                                .y = kRatingStarTop + kStarHeight / 2,
                                                 .id = std::string(kStarIds[i]),
                                             });
     star->name = kStarIds[i];
@@ -142,6 +162,8 @@ void RateMenuScene::setPageText(const std::string& text) {
   auto* t = text_.get();
   if (!t) return;
   t->setText(text);
+  // The stars are gone by now: the whole page's height is free.
+  t->size = fittedRatingTextSize(text, kRatingPageHeight);
   // Keep the top-left corner where it was, whatever the new size.
   t->setReferencePoint(platform::RefPoint::TopLeft);
   t->setPosition(0, 0);

@@ -25,6 +25,19 @@ namespace glorp::community {
 
 inline constexpr const char* kRateMenuSceneName = "ratemenu";
 
+// The page's text: "Coaster", black, its box's top-left corner at (0, 0).
+// Its box spans the page's 960 points, and its size is the largest up to 96
+// points at which every word stands whole on one line and the lines end
+// above the stars (or, once they are gone, above the page's foot).
+inline constexpr const char* kRatingFont = "Coaster";
+inline constexpr double kRatingTextWidth = 960;
+inline constexpr double kRatingTextLargest = 96;
+inline constexpr double kRatingTextSmallest = 12;
+inline constexpr double kRatingStarTop = 454;
+inline constexpr double kRatingPageHeight = 640;
+// The size the text is drawn at, with its lines kept within maxHeight.
+double fittedRatingTextSize(const std::string& text, double maxHeight);
+
 class RateMenuScene : public platform::Scene {
  public:
   // The engine and the services must outlive the scene; the client's poll()

@@ -6,6 +6,7 @@
 // places at the size the art asks for, without being squeezed.
 #include "app/Achievements.h"
 #include "app/CommaFormat.h"
+#include "community/rating/RateMenuScene.h"
 #include "level/errors/LevelErrors.h"
 #include "platform/codec/Value.h"
 #include "platform/display/Display.h"
@@ -186,9 +187,10 @@ TEST_F(TextFit, CommunityTexts) {
   });
 }
 
-// The rating screen asks for 96-point texts in a box 200 wide: no font holds
-// them there. That screen gets its own fitting; until then these stay listed,
-// and the check says so once they fit.
+// Named exception: the rating screen asks for 96-point texts in a box 200
+// wide, which no font holds (words break mid-word, lines run off the page).
+// That screen keeps its texts, place and font but fits its own size in a box
+// as wide as the page; the literal sizes are kept here to show why.
 TEST_F(TextFit, NamedExceptionsStillDoNotFit) {
   const std::vector<TextBox> exceptions = {
       {"rating screen", "Please rate\nA Level\nfrom 1 (worst) to 5 (best):", "Coaster", 96, 200, 720},
@@ -196,6 +198,31 @@ TEST_F(TextFit, NamedExceptionsStillDoNotFit) {
   };
   for (const TextBox& b : exceptions)
     EXPECT_FALSE(misfit(b, b.font).empty()) << b.where << ": \"" << b.text << "\" fits now; drop the exception";
+}
+
+TEST_F(TextFit, RatingScreenFitsItsOwnSize) {
+  const std::string question = "\nfrom 1 (worst) to 5 (best):";
+  struct Case {
+    std::string text;
+    double height;  // above the stars while they stand, the page once they are gone
+  };
+  const std::vector<Case> cases = {
+      {"Please rate\nCrate Tower" + question, community::kRatingStarTop},
+      {"Please rate\nTom''s Tower" + question, community::kRatingStarTop},
+      {"Please rate\n" + question, community::kRatingStarTop},
+      {"Please rate\nThe Long Walk Over The Windy Hills And Down Into The Caves Of Nine Crates" + question,
+       community::kRatingStarTop},
+      {"Please rate\nSupercalifragilisticexpialidociousness" + question, community::kRatingStarTop},
+      {"Saving...", community::kRatingPageHeight},
+      {"Saved!", community::kRatingPageHeight},
+      {"Could not connect", community::kRatingPageHeight},
+  };
+  for (const Case& c : cases) {
+    const double size = community::fittedRatingTextSize(c.text, c.height);
+    expectAllFit({{"rating screen", c.text, community::kRatingFont, size, community::kRatingTextWidth, c.height}});
+  }
+  // A short text keeps the asked size.
+  EXPECT_EQ(community::fittedRatingTextSize("Saved!", community::kRatingPageHeight), community::kRatingTextLargest);
 }
 
 TEST_F(TextFit, PictureWordsKeepTheirSize) {

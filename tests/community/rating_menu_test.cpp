@@ -152,6 +152,12 @@ TEST_F(RateMenuTest, FourthStarPostsTheRatingAndHashThenSavesAndGoesBack) {
   ASSERT_NE(rateMenu(), nullptr);
   EXPECT_EQ(pageText(), "Please rate\nBob''s Tower\nfrom 1 (worst) to 5 (best):");
   EXPECT_EQ(starsShown(), 5);
+  // The question is drawn in the page-wide box and ends above the stars.
+  const platform::TextObject& question = *rateMenu()->pageText().get();
+  EXPECT_EQ(question.font, "Coaster");
+  EXPECT_EQ(question.wrapWidth, 960);
+  EXPECT_LE(question.contentBounds().yMax, 454);
+  EXPECT_EQ(question.size, community::fittedRatingTextSize(pageText(), 454));
   EXPECT_EQ(traced("event enter_ratemenu"), 1);
   EXPECT_FALSE(services->sounds().backgroundMusicFile()) << *services->sounds().backgroundMusicFile();
 
