@@ -109,8 +109,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.SetIterationTime(seconds(t1 - t0));
   }
   state.counters["bodies"] = static_cast<double>(pieces.size());
-  state.counters["layer_us_per_step"] = layerTime / static_cast<double>(steps) * 1e6;
-  state.counters["box2d_us_per_step"] = rawTime / static_cast<double>(steps) * 1e6;
+  state.counters["ours_us"] = layerTime / static_cast<double>(steps) * 1e6;
+  state.counters["reference_us"] = rawTime / static_cast<double>(steps) * 1e6;
   state.counters["ratio"] = rawTime > 0 ? layerTime / rawTime : 0;
 }
 BENCHMARK(BM_PhysicsStep)->UseManualTime()->Unit(benchmark::kMillisecond);

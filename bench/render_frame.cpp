@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <memory>
 
 #include "platform/display/Display.h"
 #include "platform/render/Renderer.h"
@@ -100,28 +102,66 @@ void BM_RenderFrame(benchmark::State& state) {
 
 BENCHMARK(BM_RenderFrame)->Args({960, 640})->Args({1136, 640})->Args({1920, 1280})->Unit(benchmark::kMillisecond);
 
-// A level's sky alone: one screen-sized two-colour gradient, drawn from its
-// strip (1) or as vertex-coloured triangles (0).
+// A level's sky alone: one screen-sized two-colour gradient.
+struct SkyScene {
+  render_test::ScratchDir dir{"bench-sky"};
+  std::unique_ptr<Renderer> renderer =
+      Renderer::create({.resourceRoot = dir.path(), .width = 960, .height = 640, .headless = true});
+  Stage stage;
+  SkyScene() {
+    auto sky = stage.root().insert(RectShape::create(960, 640));
+    sky->setPosition(480, 320);
+    sky->style.hasGradient = true;
+    sky->style.gradientFrom = {0.49, 0.78, 0.94, 1};
+    sky->style.gradientTo = {0.91, 0.96, 1, 1};
+  }
+};
+
+// The sky drawn from its strip (1) or as vertex-coloured triangles (0).
 void BM_Sky(benchmark::State& state) {
-  render_test::ScratchDir dir("bench-sky");
   platform::setGradientStrips(state.range(0) != 0);
-  auto renderer = Renderer::create({.resourceRoot = dir.path(), .width = 960, .height = 640, .headless = true});
-  if (!renderer) {
+  SkyScene scene;
+  if (!scene.renderer) {
     state.SkipWithError("no renderer");
     return;
   }
-  Stage stage;
-  auto sky = stage.root().insert(RectShape::create(960, 640));
-  sky->setPosition(480, 320);
-  sky->style.hasGradient = true;
-  sky->style.gradientFrom = {0.49, 0.78, 0.94, 1};
-  sky->style.gradientTo = {0.91, 0.96, 1, 1};
-  renderer->render(stage);
-  for (auto _ : state) renderer->render(stage);
+  scene.renderer->render(scene.stage);
+  for (auto _ : state) scene.renderer->render(scene.stage);
   platform::setGradientStrips(true);
 }
 
 BENCHMARK(BM_Sky)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same sky drawn by the strip (ours) and by triangles (the reference)
+// in turn, one of each per iteration, so both see the same load. Counters:
+// ours_us, reference_us and ratio.
+void BM_SkyStripVsTriangles(benchmark::State& state) {
+  SkyScene scene;
+  if (!scene.renderer) {
+    state.SkipWithError("no renderer");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  double ours = 0, reference = 0;
+  for (auto _ : state) {
+    platform::setGradientStrips(true);
+    const auto t0 = Clock::now();
+    scene.renderer->render(scene.stage);
+    const auto t1 = Clock::now();
+    platform::setGradientStrips(false);
+    scene.renderer->render(scene.stage);
+    const auto t2 = Clock::now();
+    ours += std::chrono::duration<double>(t1 - t0).count();
+    reference += std::chrono::duration<double>(t2 - t1).count();
+  }
+  platform::setGradientStrips(true);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_us"] = 1e6 * ours / n;
+  state.counters["reference_us"] = 1e6 * reference / n;
+  state.counters["ratio"] = reference > 0 ? ours / reference : 0;
+}
+
+BENCHMARK(BM_SkyStripVsTriangles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
