@@ -123,6 +123,11 @@ void Engine::pumpWindowEvents() {
         mouseDown_ = false;
         touchAtWindow(TouchPhase::Ended, 0, ev.button.x, ev.button.y);
         break;
+      case SDL_KEYDOWN: queueWindowKey(ev.key); break;
+      case SDL_TEXTINPUT: input_.queueKey({.kind = KeyEvent::Kind::Text, .text = ev.text.text}); break;
+      case SDL_TEXTEDITING:
+        input_.queueKey({.kind = KeyEvent::Kind::Editing, .text = ev.edit.text, .cursor = ev.edit.start});
+        break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
@@ -145,6 +150,33 @@ void Engine::pumpWindowEvents() {
       default: break;
     }
   }
+}
+
+void Engine::queueWindowKey(const SDL_KeyboardEvent& key) {
+  const SDL_Keycode sym = key.keysym.sym;
+  if (sym == SDLK_v && (key.keysym.mod & (KMOD_CTRL | KMOD_GUI))) {
+    // Paste: the clipboard's text arrives as typed text.
+    if (char* clip = SDL_GetClipboardText()) {
+      if (*clip) input_.queueKey({.kind = KeyEvent::Kind::Text, .text = clip});
+      SDL_free(clip);
+    }
+    return;
+  }
+  const char* name = nullptr;
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: name = "return"; break;
+    case SDLK_BACKSPACE: name = "backspace"; break;
+    case SDLK_TAB: name = "tab"; break;
+    case SDLK_ESCAPE: name = "escape"; break;
+    case SDLK_DELETE: name = "delete"; break;
+    case SDLK_LEFT: name = "left"; break;
+    case SDLK_RIGHT: name = "right"; break;
+    case SDLK_HOME: name = "home"; break;
+    case SDLK_END: name = "end"; break;
+    default: return;
+  }
+  input_.queueKey({.kind = KeyEvent::Kind::Key, .key = name});
 }
 
 int Engine::runWindowed() {

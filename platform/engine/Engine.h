@@ -21,6 +21,8 @@
 #include "platform/system/Random.h"
 #include "platform/system/System.h"
 
+struct SDL_KeyboardEvent;
+
 namespace platform {
 
 class Renderer;
@@ -57,6 +59,8 @@ class Engine {
   // Application events, delivered at the start of the next frame.
   void queueAppEvent(AppEvent e);
 
+  // Keys, text and compositions go through input().queueKey, like touches
+  // delivered at the start of the next frame.
   // A touch at a window pixel (the window's own events) or a content point.
   void touchAtWindow(TouchPhase phase, int id, double wx, double wy);
   void touchAtContent(TouchPhase phase, int id, double x, double y);
@@ -86,6 +90,8 @@ class Engine {
 
  private:
   void pumpWindowEvents();
+  // A key of the window as a key event: the named keys, and paste.
+  void queueWindowKey(const SDL_KeyboardEvent& key);
   void frameStart();
 
   EngineOptions opts_;

@@ -28,6 +28,37 @@ void Input::deliver(int64_t nowMs) {
   auto q = std::move(queue_);
   queue_.clear();
   for (auto& e : q) dispatch(e, nowMs);
+  auto keys = std::move(keys_);
+  keys_.clear();
+  for (auto& k : keys) {
+    // A listener may move the focus: each event goes to the focus of its turn.
+    if (!keyFocus_) continue;
+    KeyListener focus = keyFocus_;
+    focus(k);
+  }
+}
+
+bool isKeyName(const std::string& name) {
+  for (const char* k : {"return", "backspace", "tab", "escape", "delete", "left", "right", "home", "end"})
+    if (name == k) return true;
+  return false;
+}
+
+void Input::queueKey(KeyEvent e) {
+  if (e.kind == KeyEvent::Kind::Key && !isKeyName(e.key)) return;
+  keys_.push_back(std::move(e));
+}
+
+int Input::setKeyboardFocus(KeyListener l) {
+  keyFocus_ = std::move(l);
+  keyFocusToken_ = ++lastKeyFocusToken_;
+  return keyFocusToken_;
+}
+
+void Input::clearKeyboardFocus(int token) {
+  if (token != keyFocusToken_) return;
+  keyFocus_ = nullptr;
+  keyFocusToken_ = 0;
 }
 
 std::vector<DisplayObject*> Input::hitTest(Point p) const {

@@ -5,14 +5,36 @@
 // listeners are tried front to back under the finger (hidden or alpha-0
 // objects take no touch) until one handles it, then the runtime-wide
 // listeners.
+// Keys, typed text and the composition of an input method are queued the
+// same way and go to the one keyboard focus (a text field); with no focus
+// they are dropped.
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/display/Display.h"
 
 namespace platform {
+
+struct KeyEvent {
+  enum class Kind {
+    Key,      // a key pressed (held keys repeat)
+    Text,     // text typed, pasted or committed by an input method
+    Editing,  // an input method's composition, not yet committed
+  };
+  Kind kind = Kind::Key;
+  // Key: "return", "backspace", "tab", "escape", "delete", "left", "right",
+  // "home" or "end".
+  std::string key{};
+  std::string text{};  // Text, Editing: UTF-8
+  int cursor = 0;      // Editing: the caret within the composition, in characters
+};
+using KeyListener = std::function<void(const KeyEvent&)>;
+
+// The names of the keys a KeyEvent can carry.
+bool isKeyName(const std::string& name);
 
 class Input {
  public:
@@ -40,6 +62,15 @@ class Input {
   void removeRuntimeListener(int id);
   size_t runtimeListenerCount() const { return runtime_.size(); }
 
+  // Queues a key, text or composition event.
+  void queueKey(KeyEvent e);
+  // Gives every later key event to l, until another focus replaces it or
+  // clearKeyboardFocus is called with the answered token.
+  int setKeyboardFocus(KeyListener l);
+  // Drops the focus, only when the token still holds it.
+  void clearKeyboardFocus(int token);
+  bool hasKeyboardFocus() const { return static_cast<bool>(keyFocus_); }
+
   // Fingers down now.
   int activeTouches() const { return static_cast<int>(active_.size()); }
   // Front-to-back list of objects with listeners under a content point.
@@ -63,6 +94,10 @@ class Input {
   std::map<int, Active> active_;
   std::map<int, TouchListener> runtime_;
   int lastRuntime_ = 0;
+  std::vector<KeyEvent> keys_;
+  KeyListener keyFocus_;
+  int keyFocusToken_ = 0;
+  int lastKeyFocusToken_ = 0;
 };
 
 }  // namespace platform

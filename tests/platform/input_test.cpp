@@ -117,3 +117,52 @@ TEST(Input, WithMultitouchOffASecondFingerIsIgnored) {
   EXPECT_EQ(f.log.back(), "a:began");
   EXPECT_EQ(f.input.activeTouches(), 2);
 }
+
+namespace {
+
+std::string describe(const KeyEvent& k) {
+  switch (k.kind) {
+    case KeyEvent::Kind::Key: return "key " + k.key;
+    case KeyEvent::Kind::Text: return "text " + k.text;
+    case KeyEvent::Kind::Editing: return "editing " + k.text + "@" + std::to_string(k.cursor);
+  }
+  return "";
+}
+
+TEST(KeyboardInput, EventsWaitForTheFrameAndGoToTheFocusOfTheirTurn) {
+  Stage stage;
+  Input input(stage);
+  std::vector<std::string> first, second;
+  input.queueKey({.kind = KeyEvent::Kind::Text, .text = "lost"});
+  input.deliver(0);  // no focus: dropped, not kept for a later one
+  const int a = input.setKeyboardFocus([&](const KeyEvent& k) { first.push_back(describe(k)); });
+  input.deliver(0);
+  EXPECT_TRUE(first.empty());
+
+  input.queueKey({.kind = KeyEvent::Kind::Editing, .text = "ka", .cursor = 2});
+  input.queueKey({.kind = KeyEvent::Kind::Text, .text = "\xe3\x81\x8b"});
+  input.queueKey({.kind = KeyEvent::Kind::Key, .key = "f13"});  // no such key: never queued
+  input.queueKey({.kind = KeyEvent::Kind::Key, .key = "tab"});
+  input.queueKey({.kind = KeyEvent::Kind::Key, .key = "return"});
+  EXPECT_TRUE(first.empty()) << "nothing before the frame starts";
+  int b = 0;
+  // The tab moves the focus: the return after it goes to the new one.
+  input.setKeyboardFocus([&](const KeyEvent& k) {
+    first.push_back(describe(k));
+    if (k.key == "tab") b = input.setKeyboardFocus([&](const KeyEvent& k2) { second.push_back(describe(k2)); });
+  });
+  input.deliver(0);
+  EXPECT_EQ(first, (std::vector<std::string>{"editing ka@2", "text \xe3\x81\x8b", "key tab"}));
+  EXPECT_EQ(second, std::vector<std::string>{"key return"});
+
+  // A stale token leaves the focus; the holder's own token drops it.
+  input.clearKeyboardFocus(a);
+  EXPECT_TRUE(input.hasKeyboardFocus());
+  input.clearKeyboardFocus(b);
+  EXPECT_FALSE(input.hasKeyboardFocus());
+  input.queueKey({.kind = KeyEvent::Kind::Key, .key = "escape"});
+  input.deliver(0);
+  EXPECT_EQ(second, std::vector<std::string>{"key return"});
+}
+
+}  // namespace

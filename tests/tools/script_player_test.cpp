@@ -18,11 +18,15 @@ using namespace platform;
 namespace {
 
 // White content area with a red square at content (100..140, 100..140) that
-// logs touches.
+// logs touches; it holds the keyboard focus and logs keys and text too.
 struct TestCard : Scene {
   std::vector<std::string>* log;
-  explicit TestCard(std::vector<std::string>* l) : log(l) {}
+  Input* input;
+  TestCard(std::vector<std::string>* l, Input* in) : log(l), input(in) {}
   void willEnter() override {
+    input->setKeyboardFocus([this](const KeyEvent& k) {
+      log->push_back(k.kind == KeyEvent::Kind::Key ? "key " + k.key : "text " + k.text);
+    });
     auto page = view().insert(RectShape::create(960, 640));
     page->setPosition(480, 320);
     auto box = view().insert(RectShape::create(40, 40));
@@ -48,7 +52,7 @@ PlayResult play(const std::string& script) {
   PlayResult r;
   glorp::GameHooks hooks;
   hooks.begin = [&r](Engine& e, const std::string& scene) {
-    e.scenes().registerScene("testcard", [&r] { return std::make_unique<TestCard>(&r.touches); });
+    e.scenes().registerScene("testcard", [&r, &e] { return std::make_unique<TestCard>(&r.touches, &e.input()); });
     e.scenes().gotoScene(scene.empty() ? "testcard" : scene);
   };
   std::string err;
@@ -120,6 +124,20 @@ TEST(ScriptPlayer, TapsAndDragsReachTheSceneAndTheTraceShowsSceneChanges) {
   EXPECT_NE(r.trace.str().find("scene testcard"), std::string::npos);
 }
 
+TEST(ScriptPlayer, TypedTextAndPressedKeysReachTheKeyboardFocusInOrder) {
+  PlayResult r = play("start testcard\ntype ann@example.test\npress Tab\ntype pässwörd 1\npress backspace\n"
+                      "press RETURN\npress Escape\n");
+  ASSERT_EQ(r.code, 0) << r.trace.str();
+  EXPECT_EQ(r.touches, (std::vector<std::string>{"text ann@example.test", "key tab", "text pässwörd 1", "key backspace",
+                                                 "key return", "key escape"}));
+  testing::internal::CaptureStdout();
+  PlayResult b = play("start testcard\npress F13\ntype never\n");
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(b.code, 0);
+  EXPECT_NE(out.find("FAIL line 2: press: no key \"F13\""), std::string::npos) << out;
+  EXPECT_TRUE(b.touches.empty());
+}
+
 TEST(ScriptPlayer, AFailedExpectationNamesItsLine) {
   testing::internal::CaptureStdout();
   PlayResult r = play("start\nwait 50\nexpect scene mainmenu\n");
@@ -137,6 +155,8 @@ TEST(ScriptPlayer, BadScriptsAreRefusedWithTheirLine) {
       {"# fine\nhop 1 2\n", "line 2: unknown command"},
       {"tap 10 x\n", "not a number"},
       {"drag 1 2 3 4\n", "takes 5"},
+      {"press\n", "line 1"},
+      {"type\n", "line 1"},
   };
   for (auto c : cases) {
     std::string err;

@@ -4,6 +4,7 @@
 #include "platform/system/Paths.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -213,6 +214,28 @@ const std::vector<ScriptCommand>& ScriptPlayer::commands() {
              p.touch(platform::TouchPhase::Began, x, y);
              p.engine_->runtime().runFrame();
              p.touch(platform::TouchPhase::Ended, x, y);
+             p.engine_->runtime().runFrame();
+             return true;
+           }},
+      {.name = "type", .words = -1, .usage = "type TEXT",
+       .help = "types the rest of the line into the focused text field (UTF-8)",
+       .run =
+           [](P& p, L l, F) {
+             p.engine_->input().queueKey({.kind = platform::KeyEvent::Kind::Text, .text = l.rest});
+             p.engine_->runtime().runFrame();
+             return true;
+           }},
+      {.name = "press", .words = 1, .usage = "press KEY",
+       .help = "presses a key: Return, Backspace, Tab, Escape, Delete, Left, Right, Home or End",
+       .run =
+           [](P& p, L l, F failure) {
+             std::string key = l.words[1];
+             for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+             if (!platform::isKeyName(key)) {
+               failure = "press: no key \"" + l.words[1] + "\"";
+               return false;
+             }
+             p.engine_->input().queueKey({.kind = platform::KeyEvent::Kind::Key, .key = key});
              p.engine_->runtime().runFrame();
              return true;
            }},
