@@ -7,7 +7,8 @@
 // callbacks run on the main thread between frames' other events and never
 // inside request(). A callback may send or cancel requests.
 //
-// Every request has a connect timeout, a total timeout and a reply-size cap.
+// Every request has a connect timeout, a total timeout and a reply-size cap,
+// and may add a low-speed limit.
 // TLS certificates and host names are always checked. Plain http is allowed
 // only to this machine (localhost, 127.x.x.x, [::1]); an http address of any
 // other host, or a scheme other than http and https, is refused without
@@ -48,6 +49,11 @@ struct HttpRequest {
   std::string body{};                 // sent with POST
   int64_t connectTimeoutMs = 10000;   // at least 1
   int64_t timeoutMs = 30000;          // the whole exchange; at least 1
+  // With both above 0: the transfer fails once it has moved fewer than
+  // lowSpeedBytesPerSec bytes a second for lowSpeedTimeS seconds in a row
+  // (a long download that still flows keeps going; a stalled one stops).
+  int64_t lowSpeedBytesPerSec = 0;
+  int64_t lowSpeedTimeS = 0;
   size_t maxReplyBytes = 8u << 20;    // a longer reply body is an error
   std::string caFile{};               // trust this CA bundle instead of the system's (tests)
 };

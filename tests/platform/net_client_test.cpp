@@ -67,6 +67,17 @@ void addRoutes(httplib::Server& s, std::atomic<int>& handled, std::atomic<bool>&
       return sink.write(piece.data(), piece.size());
     });
   });
+  // 30 bytes, one every 50 ms: about 20 bytes a second.
+  s.Get("/trickle", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/plain", [&](size_t offset, httplib::DataSink& sink) {
+      if (offset >= 30 || stopping) {
+        sink.done();
+        return true;
+      }
+      std::this_thread::sleep_for(50ms);
+      return sink.write("t", 1);
+    });
+  });
   s.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
     ++handled;
     for (int i = 0; i < 150 && !stopping; ++i) std::this_thread::sleep_for(10ms);
@@ -245,6 +256,39 @@ TEST_F(Http, SlowReplyTimesOut) {
   ASSERT_TRUE(pumpUntil(
       http_, [&] { return done; }, 1200));
   EXPECT_TRUE(got.isError);
+}
+
+// A low-speed limit stops a transfer that moves slower than the limit and
+// lets one that flows faster arrive whole, however long the total allows.
+TEST_F(Http, LowSpeedLimitStopsOnlyTransfersBelowIt) {
+  struct Case {
+    const char* path;
+    int64_t bytesPerSec;
+    bool fails;
+  };
+  for (const Case& c : {Case{"/trickle", 5, false}, Case{"/trickle", 1000, true}, Case{"/slow", 1, true}}) {
+    SCOPED_TRACE(std::string(c.path) + " below " + std::to_string(c.bytesPerSec) + " B/s");
+    HttpReply got;
+    bool done = false;
+    auto began = std::chrono::steady_clock::now();
+    http_.request(HttpRequest{.method = HttpMethod::Get,
+                              .url = server_.url(c.path),
+                              .timeoutMs = 60000,
+                              .lowSpeedBytesPerSec = c.bytesPerSec,
+                              .lowSpeedTimeS = 1},
+                  [&](const HttpReply& r) {
+                    got = r;
+                    done = true;
+                  });
+    ASSERT_TRUE(pumpUntil(http_, [&] { return done; }, 10000));
+    EXPECT_EQ(got.isError, c.fails) << got.error;
+    if (c.fails) {
+      // Stopped by the limit, long before the total.
+      EXPECT_LT(std::chrono::steady_clock::now() - began, 10s);
+    } else {
+      EXPECT_EQ(got.response, std::string(30, 't'));
+    }
+  }
 }
 
 TEST_F(Http, RefusedAddressesAnswerAnErrorWithoutTouchingTheNetwork) {
