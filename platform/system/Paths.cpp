@@ -1,5 +1,6 @@
 #include "platform/system/Paths.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -39,8 +40,14 @@ std::optional<std::string> readFile(const std::filesystem::path& p, size_t maxBy
 bool writeFile(const std::filesystem::path& p, std::string_view data) {
   auto tmp = p;
   tmp += ".tmp";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
+  // Owner-only from the start, not only once written.
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    ::close(fd);
+    return false;
+  }
   bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
   ok = (std::fflush(f) == 0) && ok;
   ok = (fsync(fileno(f)) == 0) && ok;
@@ -53,7 +60,9 @@ bool writeFile(const std::filesystem::path& p, std::string_view data) {
     return false;
   }
   std::filesystem::rename(tmp, p, ec);
-  return !ec;
+  if (!ec) return true;
+  std::filesystem::remove(tmp, ec);  // nothing half-done left beside the file
+  return false;
 }
 
 }  // namespace platform
