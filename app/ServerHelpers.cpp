@@ -6,11 +6,15 @@
 
 namespace glorp {
 
+std::string hostWithoutTrailingSlash(std::string host) {
+  while (!host.empty() && host.back() == '/') host.pop_back();
+  return host;
+}
+
 std::string backEndServer(const BuildSettings& build) {
   std::string host = build.backendHost;
   if (auto scheme = host.find("://"); scheme != std::string::npos) host.erase(0, scheme + 3);
-  while (!host.empty() && host.back() == '/') host.pop_back();
-  return host + "/tarnix_server";
+  return hostWithoutTrailingSlash(std::move(host)) + "/tarnix_server";
 }
 
 std::string getFilePrefix() { return "com.glorp.toss."; }

@@ -25,6 +25,9 @@ struct PostParams {
   std::string body;
 };
 
+// A host as the build writes it, without its trailing "/"s: the one rule by
+// which every server address is joined to its path.
+std::string hostWithoutTrailingSlash(std::string host);
 // The back end's address without a scheme and without a trailing "/": the
 // build's host followed by "/tarnix_server". Callers put "https://" or
 // "http://" before it and "?" with the query after it.

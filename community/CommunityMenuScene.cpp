@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 
 #include "app/CommaFormat.h"
@@ -13,8 +12,10 @@
 #include "app/SoundBank.h"
 #include "community/TransactionManager.h"
 #include "community/rating/ShareLinks.h"
+#include "platform/codec/Utf8.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/WebPopup.h"
+#include "platform/system/Paths.h"
 
 namespace glorp::community {
 
@@ -29,8 +30,8 @@ constexpr double kDialogWidth = 960, kDialogHeight = 550;
 constexpr double kBorderWidth = 88;
 constexpr platform::TimeMs kFirstListingDelayMs = 500;
 constexpr platform::TimeMs kSlideMs = 100;
-// Longest id text taken as a level id; longer ones are refused.
-constexpr size_t kMaxIdDigits = 18;
+// Level ids are below this, so that every id prints in full.
+constexpr double kLevelIdLimit = 1e14;
 
 double firstCardX(int i) { return 43 + 320.0 * i; }
 double slidCardX(int i, int s) { return 366 + 320.0 * (i - s); }
@@ -53,21 +54,24 @@ std::optional<double> numeric(const platform::Value* v) {
   return std::nullopt;
 }
 
-std::string textMember(const platform::Value& entry, std::string_view key) {
+// A member as display text, cut to maxChars characters.
+std::string textMember(const platform::Value& entry, std::string_view key, size_t maxChars) {
   const platform::Value* v = platform::find(entry, key);
   if (!v || v->is_null()) return "";
-  return platform::toDisplayText(*v);
+  if (v->is_string()) return std::string(platform::utf8PrefixChars(v->get_ref<const std::string&>(), maxChars));
+  return std::string(platform::utf8PrefixChars(platform::toDisplayText(*v), maxChars));
 }
 
 }  // namespace
 
 std::optional<std::string> plainLevelId(const platform::Value& id) {
   if (auto n = platform::asNumber(id)) {
-    if (!std::isfinite(*n) || *n < 0 || std::floor(*n) != *n || *n > 1e15) return std::nullopt;
-    return std::to_string(static_cast<long long>(*n));
+    if (!(*n >= 0 && *n < kLevelIdLimit) || std::floor(*n) != *n || std::signbit(*n)) return std::nullopt;
+    return platform::formatNumber(*n);
   }
   auto t = platform::asText(id);
-  if (!t || t->empty() || t->size() > kMaxIdDigits) return std::nullopt;
+  // Digits only, no leading zero (but "0" itself), fewer than 15 of them.
+  if (!t || t->empty() || t->size() > 14 || ((*t)[0] == '0' && t->size() > 1)) return std::nullopt;
   for (char c : *t)
     if (c < '0' || c > '9') return std::nullopt;
   return t;
@@ -262,7 +266,11 @@ void CommunityMenuScene::onListing(const std::optional<platform::Value>& reply) 
   const platform::Value* contents = platform::find(*reply, "contents");
   if (contents && contents->is_array()) {
     int position = 0;
-    for (const auto& entry : *contents) makeCard(entry, ++position);
+    for (const auto& entry : *contents) {
+      if (levels_.size() >= kMaxListedLevels) break;
+      // Only a record makes a card.
+      if (entry.is_object()) makeCard(entry, ++position);
+    }
   }
   if (levels_.empty()) {
     setStatus("Could not connect");
@@ -275,12 +283,13 @@ void CommunityMenuScene::onListing(const std::optional<platform::Value>& reply) 
 
 void CommunityMenuScene::makeCard(const platform::Value& entry, int position) {
   Listed l;
-  l.name = textMember(entry, "name");
-  l.author = textMember(entry, "author");
+  l.name = textMember(entry, "name", kMaxListedNameChars);
+  l.author = textMember(entry, "author", kMaxListedNameChars);
   if (const platform::Value* id = platform::find(entry, "id")) l.id = *id;
-  l.hash = textMember(entry, "md5");
+  l.hash = textMember(entry, "md5", kMaxListedHashChars);
+  // Rated unless absent, null or false: any text or number counts.
   const platform::Value* rated = platform::find(entry, "rated");
-  l.rated = rated && !(rated->is_boolean() && !rated->get<bool>());
+  l.rated = rated && platform::truthy(*rated);
 
   auto card = platform::Group::create();
   card->name = "card" + std::to_string(position);
@@ -335,11 +344,12 @@ void CommunityMenuScene::download(int position) {
   // The reply may come after a tab change: it keeps its own copy of the level.
   Listed level = l;
   level.card.reset();
-  transactionManager().addTransaction("level.getLevelById", {{"levelId", l.id}},
-                                      [this, visit = std::weak_ptr<int>(visit_), level](
-                                          const std::optional<platform::Value>& reply) {
-                                        if (visit.lock()) onDownload(level, reply);
-                                      });
+  transactionManager().addTransaction(
+      "level.getLevelById", {{"levelId", l.id}},
+      [this, visit = std::weak_ptr<int>(visit_), level](const std::optional<platform::Value>& reply) {
+        if (visit.lock()) onDownload(level, reply);
+      },
+      ReplyWait::Download);
 }
 
 void CommunityMenuScene::onDownload(const Listed& l, const std::optional<platform::Value>& reply) {
@@ -352,18 +362,17 @@ void CommunityMenuScene::onDownload(const Listed& l, const std::optional<platfor
   auto text = inner ? platform::asText(*inner) : std::nullopt;
   const std::string file = id ? communityLevelFile(*id) : std::string();
   auto path = id ? engine_.system().documentPath(file) : std::nullopt;
-  if (!success || !platform::truthy(*success) || !text || !path) {
+  // Only the boolean true is success.
+  const bool succeeded = success && success->is_boolean() && success->get<bool>();
+  if (!succeeded || !text || !path) {
     std::cerr << "error getting level data\n";
     return;
   }
   std::cerr << path->string() << "\n";
-  {
-    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    out << *text;
-    if (!out.flush()) {
-      std::cerr << "error getting level data\n";
-      return;
-    }
+  // Written whole or not at all: the level is handed over only once it is on disk.
+  if (!platform::writeFile(*path, *text)) {
+    std::cerr << "error getting level data\n";
+    return;
   }
   const std::string key = "world_0_" + *id;
   storeSettings(key + "_map", file);

@@ -31,9 +31,16 @@ namespace glorp::community {
 
 inline constexpr const char* kCommunityTabs[] = {"mine", "downloads", "featured", "best", "popular", "new"};
 inline constexpr int kListingRetries = 3;
+// Cards one listing shows at most; entries beyond are not shown.
+inline constexpr size_t kMaxListedLevels = 500;
+// Longest texts taken from a listing entry, in characters.
+inline constexpr size_t kMaxListedNameChars = 100;  // "name" and "author"
+inline constexpr size_t kMaxListedHashChars = 64;   // "md5"
 
-// A server id as the decimal whole number the file name and the settings
-// use, or nothing when it is anything else (a fraction, a sign, a path...).
+// A server id in the one form the request, the file name and the settings
+// use: a whole number 0 <= id < 10^14 given as a number, or as the text that
+// number prints as (no sign, leading zero, fraction or exponent). Nothing for
+// anything else.
 std::optional<std::string> plainLevelId(const platform::Value& id);
 // The text with each single quote doubled.
 std::string doubleQuotes(std::string_view text);

@@ -1,9 +1,11 @@
 #include "community/TransactionManager.h"
 
+#include <cmath>
 #include <iostream>
 #include <utility>
 
 #include "app/GameServices.h"
+#include "app/ServerHelpers.h"
 #include "app/Settings.h"
 #include "platform/engine/Engine.h"
 
@@ -16,7 +18,35 @@ std::unique_ptr<TransactionManager>& shared() {
   return manager;
 }
 
+constexpr size_t kMaxIdentityText = 256;
+constexpr double kMaxIdentityNumber = 9007199254740992.0;  // 2^53
+
 }  // namespace
+
+std::optional<platform::Value> identityField(const platform::Value& v) {
+  if (auto text = platform::asText(v)) {
+    if (text->size() > kMaxIdentityText) return std::nullopt;
+    for (char c : *text)
+      if (c < 0x20 || c > 0x7e) return std::nullopt;
+    return v;
+  }
+  if (auto n = platform::asNumber(v)) {
+    if (!(*n >= 0 && *n <= kMaxIdentityNumber) || std::floor(*n) != *n) return std::nullopt;
+    return platform::Value(static_cast<uint64_t>(*n));
+  }
+  return std::nullopt;
+}
+
+std::optional<platform::Value> identityFrom(const platform::Value* record) {
+  if (!record || !record->is_object()) return std::nullopt;
+  const platform::Value* token = platform::find(*record, "ssotoken");
+  if (!token) return platform::Value{{"pid", ""}, {"ssotoken", ""}};
+  const platform::Value* pid = platform::find(*record, "pid");
+  auto pidField = pid ? identityField(*pid) : platform::Value("");
+  auto tokenField = identityField(*token);
+  if (!pidField || !tokenField) return std::nullopt;
+  return platform::Value{{"pid", *pidField}, {"ssotoken", *tokenField}};
+}
 
 TransactionManager::TransactionManager(platform::Engine& engine, TransactionManagerDef def)
     : def_(std::move(def)), client_(std::make_shared<platform::HttpClient>()) {
@@ -32,10 +62,11 @@ TransactionManager::TransactionManager(platform::Engine& engine, TransactionMana
 
 TransactionManager::~TransactionManager() = default;
 
-std::string TransactionManager::getBaseUrl() const { return def_.host + "/"; }
+std::string TransactionManager::getBaseUrl() const { return hostWithoutTrailingSlash(def_.host) + "/"; }
 
-void TransactionManager::addTransaction(std::string endpt, platform::Value params, TransactionCallback callback) {
-  transactions_.push_back(Transaction{.endpt = std::move(endpt), .params = std::move(params),
+void TransactionManager::addTransaction(std::string endpt, platform::Value params, TransactionCallback callback,
+                                        ReplyWait wait) {
+  transactions_.push_back(Transaction{.endpt = std::move(endpt), .wait = wait, .params = std::move(params),
                                       .callback = std::move(callback)});
   checkQueueAndSend();
 }
@@ -60,6 +91,11 @@ void TransactionManager::wrapTransaction(Transaction& t) const {
       .connectTimeoutMs = def_.connectTimeoutMs,
       .timeoutMs = def_.timeoutMs,
   };
+  if (t.wait == ReplyWait::Download) {
+    t.postData.timeoutMs = def_.downloadTimeoutMs;
+    t.postData.lowSpeedBytesPerSec = def_.downloadLowSpeedBytesPerSec;
+    t.postData.lowSpeedTimeS = def_.downloadLowSpeedTimeS;
+  }
 }
 
 void TransactionManager::sendTransactionToServer() {
@@ -73,8 +109,10 @@ void TransactionManager::onReply(const platform::HttpReply& reply) {
   // The callback may queue (and so replace currentTransaction_): keep it.
   TransactionCallback callback = currentTransaction_.callback;
   std::optional<platform::Value> decoded;
-  if (reply.isError) {
-    if (!retrieveSettings("show_debug_text").is_null()) std::cerr << "Network error! " << reply.response << "\n";
+  if (reply.isError || reply.status < 200 || reply.status > 299) {
+    if (!retrieveSettings("show_debug_text").is_null())
+      std::cerr << "Network error! " << (reply.isError ? reply.error : "HTTP status " + std::to_string(reply.status))
+                << "\n";
   } else {
     decoded = platform::parseJson(reply.response);
     if (decoded) setUserInfo(platform::find(*decoded, "userInfo"));
@@ -84,23 +122,17 @@ void TransactionManager::onReply(const platform::HttpReply& reply) {
 }
 
 void TransactionManager::setUserInfo(const platform::Value* record) {
-  if (!record) return;
-  if (!userInfo_) userInfo_ = platform::Value::object();
-  if (const platform::Value* token = platform::find(*record, "ssotoken")) {
-    const platform::Value* pid = platform::find(*record, "pid");
-    (*userInfo_)["pid"] = pid ? *pid : platform::Value("");
-    (*userInfo_)["ssotoken"] = *token;
-  } else {
-    (*userInfo_)["pid"] = "";
-    (*userInfo_)["ssotoken"] = "";
-  }
+  auto identity = identityFrom(record);
+  if (!identity) return;
+  userInfo_ = std::move(*identity);
   storeSettings("userInfo", *userInfo_);
   saveSettings();
 }
 
 void TransactionManager::handshake() {
   platform::Value stored = retrieveSettings("userInfo");
-  if (!platform::find(stored, "pid")) {
+  // A stored identity that is no longer a valid one counts as none.
+  if (!platform::find(stored, "pid") || !identityFrom(&stored)) {
     std::cerr << "getting new pid\n";
     addTransaction("requestpid", {{"mac", def_.deviceId}}, [this](const std::optional<platform::Value>& reply) {
       if (reply) setUserInfo(platform::find(*reply, "userInfo"));

@@ -26,6 +26,9 @@ constexpr std::array<const char*, 5> kStarIds = {"RateAButton", "RateBButton", "
 constexpr int kLastTry = 6;
 constexpr int kHttpsTries = 3;
 constexpr platform::TimeMs kLeaveDelayMs = 500;
+// Each post: 3 s to connect, 8 s in all, so seven tries end within a minute.
+constexpr int64_t kConnectTimeoutMs = 3000;
+constexpr int64_t kPostTimeoutMs = 8000;
 
 // A stored setting as text; absent: "".
 std::string storedText(const std::string& key) {
@@ -125,6 +128,8 @@ void RateMenuScene::post(bool secure) {
   req.url = std::string(secure ? "https://" : "http://") + getTarnixBackEndServer() + "?level.getAllLevels";
   for (auto& [name, value] : params.headers) req.headers.push_back({name, value});
   req.body = std::move(params.body);
+  req.connectTimeoutMs = kConnectTimeoutMs;
+  req.timeoutMs = kPostTimeoutMs;
   posted_.push_back(req.url);
   pending_ = client_->request(std::move(req), [this](const platform::HttpReply& r) {
     pending_ = 0;
@@ -133,7 +138,9 @@ void RateMenuScene::post(bool secure) {
 }
 
 void RateMenuScene::onReply(const platform::HttpReply& reply) {
-  const bool ok = !reply.isError && !reply.response.empty() && platform::parseJson(reply.response).has_value();
+  // Only a 2xx reply holding JSON counts as saved.
+  const bool ok = !reply.isError && reply.status >= 200 && reply.status <= 299 && !reply.response.empty() &&
+                  platform::parseJson(reply.response).has_value();
   if (ok) {
     finish("Saved!");
     return;

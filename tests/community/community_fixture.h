@@ -41,6 +41,7 @@ class FakeTransactionServer {
       std::string endpoint = req.params.empty() ? std::string() : req.params.begin()->first;
       platform::Value body = platform::parseJson(req.body).value_or(platform::Value());
       Responder r;
+      int status = 200;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         seen_.push_back({endpoint, body});
@@ -48,8 +49,10 @@ class FakeTransactionServer {
         // the state in between without the reply landing first.
         released_.wait_for(lock, std::chrono::seconds(5), [this] { return !held_; });
         r = responder_;
+        status = status_;
       }
       std::string text = r ? r(endpoint, body) : std::string();
+      res.status = status;
       res.set_content(text.empty() ? "{}" : text, "application/json");
     });
     // One request a connection: the game's queue outlives a test, and its
@@ -83,6 +86,11 @@ class FakeTransactionServer {
     }
     released_.notify_all();
   }
+  // The HTTP status of every later reply (200 at first).
+  void answerWithStatus(int status) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    status_ = status;
+  }
   std::vector<SeenRequest> seen() {
     std::lock_guard<std::mutex> lock(mutex_);
     return seen_;
@@ -101,6 +109,7 @@ class FakeTransactionServer {
   std::condition_variable released_;
   bool held_ = false;
   Responder responder_{};
+  int status_ = 200;
   std::vector<SeenRequest> seen_;
 };
 

@@ -175,29 +175,42 @@ TEST_F(CommunityMenuTest, ARatedLevelNeedsNoRatingAndAChangedHashShowsTheUpgrade
   EXPECT_TRUE(std::filesystem::exists(docFile("com.glorp.toss.W0L7.tmx")));
 }
 
-TEST_F(CommunityMenuTest, AnIdThatIsNoPlainNumberIsRefused) {
-  enterWith(Value::array({{{"name", "Evil"}, {"author", "x"}, {"id", "../x"}}}));
-  ASSERT_TRUE(listed());
-  ASSERT_EQ(browser()->selected(), 1);
-  tap(363 + 113, kCardCentreY);
-  settle();
-  EXPECT_EQ(server.count("level.getLevelById"), 0);
-  EXPECT_FALSE(traced("goto interLevel crossFade"));
-  EXPECT_TRUE(getFlag("currentLevel").is_null());
-  for (auto& [key, value] : services->settings().items()) EXPECT_EQ(key.rfind("world_0_", 0), std::string::npos) << key;
-  for (auto& e : std::filesystem::directory_iterator(docs.path()))
-    EXPECT_NE(e.path().extension(), ".tmx") << e.path() << " written";
-  EXPECT_FALSE(std::filesystem::exists(docs.path().parent_path() / "x.tmx"));
+TEST_F(CommunityMenuTest, AnIdThatIsNotCanonicalIsRefusedBeforeAnyRequest) {
+  for (const Value& id : {Value("../x"), Value("007"), Value(1e15), Value("123456789012345"), Value(7.5)}) {
+    SCOPED_TRACE(id.dump());
+    enterWith(Value::array({{{"name", "Evil"}, {"author", "x"}, {"id", id}}}));
+    ASSERT_TRUE(listed());
+    ASSERT_EQ(browser()->selected(), 1);
+    testing::internal::CaptureStderr();
+    tap(363 + 113, kCardCentreY);
+    settle();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("refusing community level id " + id.dump()), std::string::npos) << log;
+    EXPECT_EQ(server.count("level.getLevelById"), 0);
+    EXPECT_FALSE(traced("goto interLevel crossFade"));
+    EXPECT_TRUE(getFlag("currentLevel").is_null());
+    for (auto& [key, value] : services->settings().items())
+      EXPECT_EQ(key.rfind("world_0_", 0), std::string::npos) << key;
+    for (auto& e : std::filesystem::directory_iterator(docs.path()))
+      EXPECT_NE(e.path().extension(), ".tmx") << e.path() << " written";
+    EXPECT_FALSE(std::filesystem::exists(docs.path().parent_path() / "x.tmx"));
+  }
 }
 
-TEST(CommunityLevelId, OnlyWholeDecimalNumbersAreLevelIds) {
+// One id, one text: the request, the file name and the settings all use the
+// text the whole number prints as, so "007" can never stand for level 7.
+TEST(CommunityLevelId, OnlyCanonicalWholeNumbersAreLevelIds) {
   struct Case {
     Value id;
     std::optional<std::string> want;
   };
-  for (const Case& c : {Case{42, "42"}, Case{"42", "42"}, Case{0, "0"}, Case{42.0, "42"}, Case{123456789012345.0, "123456789012345"}, Case{4.5, {}},
-                        Case{-1, {}}, Case{"../x", {}}, Case{"4e2", {}}, Case{"", {}}, Case{" 4", {}},
-                        Case{"4/..", {}}, Case{true, {}}, Case{Value(), {}}, Case{Value::array({1}), {}}}) {
+  for (const Case& c : {Case{42, "42"}, Case{"42", "42"}, Case{0, "0"}, Case{"0", "0"}, Case{42.0, "42"},
+                        Case{99999999999999.0, "99999999999999"}, Case{"99999999999999", "99999999999999"},
+                        Case{1e14, {}}, Case{"100000000000000", {}}, Case{123456789012345.0, {}}, Case{"007", {}},
+                        Case{"00", {}}, Case{"+7", {}}, Case{"7.0", {}}, Case{"7e0", {}}, Case{-0.0, {}},
+                        Case{4.5, {}}, Case{-1, {}}, Case{"-1", {}}, Case{"../x", {}}, Case{"4e2", {}}, Case{"", {}},
+                        Case{" 4", {}}, Case{"4 ", {}}, Case{"4/..", {}}, Case{true, {}}, Case{Value(), {}},
+                        Case{Value::array({1}), {}}}) {
     SCOPED_TRACE(c.id.dump());
     EXPECT_EQ(community::plainLevelId(c.id), c.want);
   }
@@ -365,6 +378,146 @@ TEST_F(CommunityMenuTest, WithNoLevelSelectedTheSharingButtonsDoNothing) {
   EXPECT_EQ(textOf("status"), "Could not connect");
   EXPECT_TRUE(services->recordingWebPopup()->shown().empty());
   EXPECT_EQ(browser()->dialog(), community::CommunityMenuScene::Dialog::None);
+}
+
+// A reply with a status other than 2xx is a failure, even with a JSON body
+// that would otherwise be taken: the listing retries, the download does not
+// hand over.
+TEST_F(CommunityMenuTest, AFailedStatusIsNeverTakenAsAReply) {
+  server.answerWithStatus(500);
+  enterWith(kTwoLevels);
+  ASSERT_TRUE(runUntil([&] { return !browser()->loading() && server.count("level.getAllLevels") > 0; }));
+  EXPECT_EQ(server.count("level.getAllLevels"), 1 + community::kListingRetries);
+  EXPECT_EQ(textOf("status"), "Could not connect");
+  EXPECT_EQ(named("card1"), nullptr);
+
+  server.answerWithStatus(200);
+  enterWith(kTwoLevels);
+  ASSERT_TRUE(listed());
+  server.answerWithStatus(503);
+  tap(363 + 113, kCardCentreY);
+  ASSERT_TRUE(runUntil([&] {
+    return server.count("level.getLevelById") == 1 && !community::transactionManager().transactionInProgress();
+  }));
+  settle();
+  EXPECT_FALSE(traced("goto interLevel crossFade"));
+  EXPECT_FALSE(std::filesystem::exists(docFile("com.glorp.toss.W0L42.tmx")));
+  EXPECT_FALSE(services->settings().savedValue("world_0_42_map").has_value());
+}
+
+// `rated`: not rated only when absent, null or false. `success`: only the
+// boolean true hands the level over.
+TEST_F(CommunityMenuTest, RatedAndSuccessReadTheirValuesStrictly) {
+  struct Case {
+    const char* what;
+    std::optional<Value> value;  // nothing: the member is absent
+    bool rated;
+    bool success;
+  };
+  const Case cases[] = {
+      {"absent", std::nullopt, false, false}, {"null", Value(), false, false},
+      {"false", Value(false), false, false},  {"\"false\"", Value("false"), true, false},
+      {"0", Value(0), true, false},           {"1", Value(1), true, false},
+      {"true", Value(true), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Value entry{{"name", "Pit"}, {"author", "bo"}, {"id", 9}};
+    if (c.value) entry["rated"] = *c.value;
+    // The listing carries the case's `rated`, the download a successful reply.
+    enterWith(Value::array({entry}), [] { setFlag("needToRate", "stale"); });
+    ASSERT_TRUE(listed());
+    tap(363 + 113, kCardCentreY);
+    ASSERT_TRUE(runUntil([&] { return traced("goto interLevel crossFade"); }));
+    EXPECT_EQ(getFlag("needToRate"), c.rated ? Value() : Value(true));
+
+    // The download's reply carries the case's `success`.
+    Value reply{{"levelData", {{"levelData", kMap}}}};
+    if (c.value) reply["success"] = *c.value;
+    server.respond([entry, reply](const std::string& endpoint, const Value&) -> std::string {
+      if (endpoint == "level.getAllLevels") return Value{{"contents", Value::array({entry})}}.dump();
+      return endpoint == "level.getLevelById" ? reply.dump() : std::string();
+    });
+    trace.clear();
+    start();
+    beginGame(*engine, "communitymenu");
+    ASSERT_TRUE(listed());
+    const int asked = server.count("level.getLevelById");
+    tap(363 + 113, kCardCentreY);
+    ASSERT_TRUE(runUntil([&] {
+      return server.count("level.getLevelById") == asked + 1 && !community::transactionManager().transactionInProgress();
+    }));
+    settle();
+    EXPECT_EQ(traced("goto interLevel crossFade"), c.success);
+    std::filesystem::remove(docFile("com.glorp.toss.W0L9.tmx"));
+    trace.clear();
+  }
+}
+
+// Texts from a listing are cut when read, at a character boundary; a listing
+// shows at most 500 cards, and an entry that is not a record makes none.
+TEST_F(CommunityMenuTest, ListingTextsAndCardsAreCapped) {
+  std::string longName;
+  for (int i = 0; i < 50000; ++i) longName += "\xC3\xA9";  // é, 2 bytes
+  Value contents = Value::array();
+  contents.push_back(Value(7));
+  contents.push_back(Value("card"));
+  contents.push_back(Value());
+  contents.push_back(Value::array({1, 2}));
+  contents.push_back({{"name", longName}, {"author", std::string(150, 'a')}, {"id", 1}, {"md5", std::string(100, 'f')}});
+  for (int i = 2; i <= 600; ++i) contents.push_back({{"name", "L" + std::to_string(i)}, {"author", "x"}, {"id", i}});
+  enterWith(contents);
+  ASSERT_TRUE(listed());
+  std::string name;
+  for (int i = 0; i < 100; ++i) name += "\xC3\xA9";
+  EXPECT_EQ(textOf("status"), name + " by " + std::string(100, 'a'));
+  EXPECT_NE(named("card500"), nullptr);
+  EXPECT_EQ(named("card501"), nullptr);
+  // Card 2 is the second record, not one of the entries before it.
+  tap(683 + 113, kCardCentreY);
+  engine->runtime().advanceWithFrames(200);
+  EXPECT_EQ(textOf("status"), "L2 by x");
+
+  // The stored hash is the cut one.
+  tap(363 + 113 - 320, kCardCentreY);
+  engine->runtime().advanceWithFrames(200);
+  tap(366 + 113, kCardCentreY);
+  ASSERT_TRUE(runUntil([&] { return traced("goto interLevel crossFade"); }));
+  EXPECT_EQ(services->settings().savedValue("world_0_1_hash"), Value(std::string(64, 'f')));
+}
+
+// The level file is written whole, owner-only, and the level is handed over
+// only when the write succeeded.
+TEST_F(CommunityMenuTest, TheLevelFileIsWrittenSafelyOrNotHandedOver) {
+  enterWith(kTwoLevels);
+  ASSERT_TRUE(listed());
+  tap(363 + 113, kCardCentreY);
+  ASSERT_TRUE(runUntil([&] { return traced("goto interLevel crossFade"); }));
+  const auto file = docFile("com.glorp.toss.W0L42.tmx");
+  auto perms = std::filesystem::status(file).permissions();
+  EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
+  for (auto& e : std::filesystem::directory_iterator(docs.path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+
+  // A folder where the file should go: the write fails, nothing is recorded.
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  std::filesystem::create_directory(file / "keep");
+  trace.clear();
+  enterWith(kTwoLevels, [] { removeSettings("world_0_42_map"); });
+  ASSERT_TRUE(listed());
+  testing::internal::CaptureStderr();
+  tap(363 + 113, kCardCentreY);
+  ASSERT_TRUE(runUntil([&] {
+    return server.count("level.getLevelById") == 2 && !community::transactionManager().transactionInProgress();
+  }));
+  settle();
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("error getting level data"), std::string::npos);
+  EXPECT_FALSE(traced("goto interLevel crossFade"));
+  EXPECT_FALSE(services->settings().savedValue("world_0_42_map").has_value());
+  EXPECT_TRUE(std::filesystem::is_directory(file / "keep"));
 }
 
 }  // namespace

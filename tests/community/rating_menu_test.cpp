@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 
 // A back end that answers every post with the same text and keeps what it got.
 struct FakeBackEnd {
-  explicit FakeBackEnd(std::string answer) : answer(std::move(answer)) {
+  explicit FakeBackEnd(std::string answer, int status = 200) : answer(std::move(answer)), status(status) {
     // A TLS hello sent to this plain server must not hold a try for long.
     server.set_read_timeout(0, 200000);
     server.set_keep_alive_timeout(1);
@@ -38,6 +38,7 @@ struct FakeBackEnd {
       bodies.push_back(req.body);
       auths.push_back(req.get_header_value("Authorization"));
       queries.push_back(req.has_param("level.getAllLevels"));
+      res.status = this->status;
       res.set_content(this->answer, "text/plain");
     });
     port = server.bind_to_any_port("127.0.0.1");
@@ -56,6 +57,7 @@ struct FakeBackEnd {
   }
 
   std::string answer;
+  int status = 200;
   httplib::Server server;
   std::mutex mutex;
   std::vector<std::string> bodies, auths;
@@ -185,12 +187,15 @@ TEST_F(RateMenuTest, FourthStarPostsTheRatingAndHashThenSavesAndGoesBack) {
   ASSERT_TRUE(runUntil([&] { return traced("goto communitymenu crossFade") == 1; }));
 }
 
-// A back end that never answers JSON, or none at all: seven posts, then
-// "Could not connect" for 500 ms and the browser.
+// A back end that never answers JSON, one that answers JSON with a failed
+// status, or none at all: seven posts, then "Could not connect" for 500 ms
+// and the browser.
 TEST_F(RateMenuTest, SevenFailedPostsShowCouldNotConnectThenGoBack) {
   FakeBackEnd backEnd("<html>busy</html>");
+  FakeBackEnd failing(R"({"status":"ok"})", 500);
   const std::string live = "127.0.0.1:" + std::to_string(backEnd.port);
-  for (const std::string& host : {live, std::string()}) {
+  const std::string failed = "127.0.0.1:" + std::to_string(failing.port);
+  for (const std::string& host : {live, failed, std::string()}) {
     SCOPED_TRACE("host " + host);
     TearDown();
     trace.clear();
@@ -206,8 +211,9 @@ TEST_F(RateMenuTest, SevenFailedPostsShowCouldNotConnectThenGoBack) {
     ASSERT_TRUE(runUntil([&] { return traced("goto communitymenu crossFade") == 1; }));
     EXPECT_GE(engine->runtime().now() - failedAt, 450);
   }
-  // Only the live back end's three http posts reached it.
+  // Only the live back ends' three http posts reached them.
   EXPECT_EQ(backEnd.posts(), 3u);
+  EXPECT_EQ(failing.posts(), 3u);
 }
 
 }  // namespace

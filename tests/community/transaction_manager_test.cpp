@@ -132,5 +132,124 @@ TEST_F(CommunityTest, NetworkErrorLineOnlyWithShowDebugText) {
   }
 }
 
+
+// A host written with a trailing "/" (as the build settings example writes
+// it) reaches the same address as one without.
+TEST_F(CommunityTest, TheHostsTrailingSlashIsNotDoubled) {
+  server.respond([](const std::string&, const Value&) { return std::string(kNewPlayer); });
+  for (std::string suffix : {"", "/", "//"}) {
+    SCOPED_TRACE("host ending \"" + suffix + "\"");
+    start(server.host() + suffix);
+    removeSettings("userInfo");
+    saveSettings();
+    auto& q = transactionManager();
+    EXPECT_EQ(q.getBaseUrl(), server.host() + "/");
+    ASSERT_NE(q.inFlight(), nullptr);
+    EXPECT_EQ(q.inFlight()->url, server.host() + "/tarnix_server?requestpid");
+    ASSERT_TRUE(runUntil([&] { return !q.transactionInProgress(); }));
+    EXPECT_EQ(services->settings().savedValue("userInfo"), (Value{{"pid", "p-1"}, {"ssotoken", "tok-1"}}));
+  }
+}
+
+// Short requests have a total limit per try; a download has a low-speed
+// limit and a long total instead, so a slow but live download arrives.
+TEST_F(CommunityTest, RequestsCarryTheirTimeLimits) {
+  start();
+  auto& q = transactionManager();
+  ASSERT_NE(q.inFlight(), nullptr);  // the handshake
+  const platform::HttpRequest shortOne = *q.inFlight();
+  EXPECT_EQ(shortOne.connectTimeoutMs, 3000);
+  EXPECT_EQ(shortOne.timeoutMs, 8000);
+  EXPECT_EQ(shortOne.lowSpeedBytesPerSec, 0);
+  q.addTransaction("level.getLevelById", {{"levelId", 3}}, {}, community::ReplyWait::Download);
+  ASSERT_TRUE(runUntil([&] { return q.inFlight() && q.inFlight()->url.ends_with("getLevelById"); }));
+  const platform::HttpRequest download = *q.inFlight();
+  EXPECT_EQ(download.connectTimeoutMs, 3000);
+  EXPECT_GE(download.timeoutMs, 60000);
+  EXPECT_EQ(download.lowSpeedBytesPerSec, 1024);
+  EXPECT_EQ(download.lowSpeedTimeS, 10);
+}
+
+// Only a 2xx reply counts; any other status is a failure, JSON body or not.
+TEST_F(CommunityTest, ARepliesStatusOutside2xxIsAFailure) {
+  server.respond([](const std::string&, const Value&) { return std::string(kNewPlayer); });
+  for (int status : {500, 404, 302, 200, 201}) {
+    SCOPED_TRACE(status);
+    server.answerWithStatus(status);
+    start();
+    removeSettings("userInfo");
+    saveSettings();
+    std::optional<bool> answered;
+    auto& q = transactionManager();
+    q.addTransaction("level.getAllLevels", {{"category", "new"}},
+                     [&](const std::optional<Value>& r) { answered = r.has_value(); });
+    ASSERT_TRUE(runUntil([&] { return answered.has_value(); }));
+    const bool ok = status >= 200 && status <= 299;
+    EXPECT_EQ(*answered, ok);
+    // The failed handshake's identity was not taken either.
+    EXPECT_EQ(services->settings().savedValue("userInfo").has_value(), ok);
+  }
+}
+
+TEST(CommunityIdentity, OnlyPlainTextsAndWholeNumbersAreIdentities) {
+  struct Case {
+    const char* what;
+    Value record;
+    std::optional<Value> want;
+  };
+  const std::string longest(256, 'k');
+  const Value nested = Value::array({Value::array({1})});
+  const Case cases[] = {
+      {"texts", {{"pid", "p-1"}, {"ssotoken", "tok-1"}}, Value{{"pid", "p-1"}, {"ssotoken", "tok-1"}}},
+      {"a whole number pid", {{"pid", 12345}, {"ssotoken", "t"}}, Value{{"pid", 12345}, {"ssotoken", "t"}}},
+      {"2^53", {{"pid", 9007199254740992.0}, {"ssotoken", "t"}},
+       Value{{"pid", 9007199254740992ull}, {"ssotoken", "t"}}},
+      {"256 characters", {{"pid", longest}, {"ssotoken", longest}}, Value{{"pid", longest}, {"ssotoken", longest}}},
+      {"no pid", {{"ssotoken", "t"}}, Value{{"pid", ""}, {"ssotoken", "t"}}},
+      {"no token", {{"pid", "p"}}, Value{{"pid", ""}, {"ssotoken", ""}}},
+      {"257 characters", {{"pid", longest + "k"}, {"ssotoken", "t"}}, std::nullopt},
+      {"6 MB", {{"pid", std::string(6 << 20, 'p')}, {"ssotoken", "t"}}, std::nullopt},
+      {"1e308", {{"pid", 1e308}, {"ssotoken", "t"}}, std::nullopt},
+      {"above 2^53", {{"pid", 18014398509481984.0}, {"ssotoken", "t"}}, std::nullopt},
+      {"negative", {{"pid", -1}, {"ssotoken", "t"}}, std::nullopt},
+      {"a fraction", {{"pid", 1.5}, {"ssotoken", "t"}}, std::nullopt},
+      {"nested lists", {{"pid", nested}, {"ssotoken", "t"}}, std::nullopt},
+      {"a record token", {{"pid", "p"}, {"ssotoken", {{"a", 1}}}}, std::nullopt},
+      {"a boolean token", {{"pid", "p"}, {"ssotoken", true}}, std::nullopt},
+      {"a null token", {{"pid", "p"}, {"ssotoken", Value()}}, std::nullopt},
+      {"a line break", {{"pid", "p\nq"}, {"ssotoken", "t"}}, std::nullopt},
+      {"not ASCII", {{"pid", "p\xC3\xA9"}, {"ssotoken", "t"}}, std::nullopt},
+      {"null", Value(), std::nullopt},
+      {"a text", Value("p-1"), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(community::identityFrom(&c.record), c.want);
+  }
+  EXPECT_EQ(community::identityFrom(nullptr), std::nullopt);
+}
+
+// A reply whose identity is not one leaves the stored identity as it was.
+TEST_F(CommunityTest, ABadIdentityInAReplyKeepsTheStoredOne) {
+  const Value stored{{"pid", "p-1"}, {"ssotoken", "tok-1"}};
+  for (const std::string& reply :
+       {std::string(R"({"userInfo": null})"), std::string(R"({"userInfo": {"pid": 1e308, "ssotoken": "x"}})"),
+        std::string(R"({"userInfo": {"pid": [[1]], "ssotoken": "x"}})"),
+        R"({"userInfo": {"pid": ")" + std::string(1 << 20, 'p') + R"(", "ssotoken": "x"}})"}) {
+    SCOPED_TRACE(reply.substr(0, 60));
+    server.respond([reply](const std::string&, const Value&) { return reply; });
+    start();
+    storeSettings("userInfo", stored);
+    saveSettings();
+    auto& q = transactionManager();
+    bool done = false;
+    q.addTransaction("level.getAllLevels", {{"category", "new"}}, [&](const std::optional<Value>&) { done = true; });
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    EXPECT_EQ(q.userInfo(), stored);
+    EXPECT_EQ(services->settings().savedValue("userInfo"), stored);
+    EXPECT_EQ(server.seen().back().body.value("user", Value()), stored);
+  }
+}
+
 }  // namespace
 }  // namespace glorp::test
