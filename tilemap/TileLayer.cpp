@@ -16,15 +16,21 @@ TileLayer::TileLayer(Map& owner) : Element(owner.context(), MirrorRule::Fixed), 
 
 namespace {
 
-// Cells this layer may hold: its declared size within the limits and the
-// map's remaining budget.
+// Cells declared by an element's width and height, when both are numbers.
+std::optional<double> declaredCells(const Element& e) {
+  auto w = e.numberField("width"), h = e.numberField("height");
+  if (!w || !h) return std::nullopt;
+  return std::max(0.0, std::floor(*w)) * std::max(0.0, std::floor(*h));
+}
+
+// Cells this layer may hold: within the limits and the map's remaining
+// budget, at most the map's declared cells (a tile's place is computed with
+// the map's width, so cells beyond the map have none), and at most the
+// layer's own declared size when that is smaller.
 size_t cellCap(const TileLayer& layer, LoadContext& ctx) {
   size_t cap = std::min(ctx.limits.maxLayerCells, ctx.cellBudget);
-  auto w = layer.numberField("width"), h = layer.numberField("height");
-  if (w && h) {
-    double declared = std::max(0.0, std::floor(*w)) * std::max(0.0, std::floor(*h));
-    if (declared < static_cast<double>(cap)) cap = static_cast<size_t>(declared);
-  }
+  for (auto declared : {declaredCells(*layer.map), declaredCells(layer)})
+    if (declared && *declared < static_cast<double>(cap)) cap = static_cast<size_t>(*declared);
   return cap;
 }
 

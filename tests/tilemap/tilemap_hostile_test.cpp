@@ -38,11 +38,45 @@ TEST(HostileFiles, SizesZeroWidthsAndStrayGids) {
   tmtest::TestLoader loader;
   auto map = loader.fixture("hostile/huge_layer.tmx");
   ASSERT_TRUE(map);
-  EXPECT_EQ(map->tileLayers[0]->tiles.size(), 9u);
+  EXPECT_EQ(map->tileLayers[0]->tiles.size(), 8u);  // the map's 4 x 2, not the layer's claim
   EXPECT_TRUE(map->tileLayers[1]->tiles.empty());  // declared 0 x 0
   loader.zarn.createVisual(*map);  // zero tile sizes, a 65536 x 65536 sheet of 1-pixel frames
   EXPECT_TRUE(mentions(*map, "too many frames"));
   EXPECT_EQ(map->getTileAt(platform::Point{10, 10}), nullptr);
+}
+
+// A layer holds at most the map's declared cells, and its own declared size
+// when smaller, whatever its data holds and in every encoding.
+TEST(HostileFiles, ALayerIsBoundedByTheMapsDeclaredSize) {
+  std::string csv;
+  for (int i = 0; i < 90000; ++i) csv += i ? ",1" : "1";
+  std::string xmlCells;
+  for (int i = 0; i < 2000; ++i) xmlCells += "<tile gid=\"1\"/>";
+  struct Case {
+    const char* what;
+    std::string mapSize, layer;
+    size_t want;
+  };
+  const Case cases[] = {
+      {"csv, no layer size", R"(width="30" height="12")",
+       "<layer name=\"L\"><data encoding=\"csv\">" + csv + "</data></layer>", 360},
+      {"xml cells, no layer size", R"(width="30" height="12")", "<layer name=\"L\"><data>" + xmlCells + "</data></layer>",
+       360},
+      {"a layer larger than the map", R"(width="30" height="12")",
+       "<layer name=\"L\" width=\"300\" height=\"300\"><data encoding=\"csv\">" + csv + "</data></layer>", 360},
+      {"a layer smaller than the map", R"(width="30" height="12")",
+       "<layer name=\"L\" width=\"10\" height=\"2\"><data encoding=\"csv\">" + csv + "</data></layer>", 20},
+      {"a map of no cells", R"(width="0" height="12")",
+       "<layer name=\"L\"><data encoding=\"csv\">" + csv + "</data></layer>", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tmtest::TestLoader loader;
+    auto map = loader.fromText(tmtest::mapXml(c.layer, c.mapSize));
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->tileLayers.size(), 1u);
+    EXPECT_EQ(map->tileLayers[0]->tiles.size(), c.want);
+  }
 }
 
 TEST(HostileFiles, NamesOutsideTheirFolderAreRefused) {
