@@ -203,10 +203,12 @@ void Group::insertObject(std::shared_ptr<DisplayObject> child, int index) {
     if (p == child.get()) return;
   }
   if (child->parent_) child->parent_->detach(child.get());
+  compact();
   int n = numChildren();
   if (index < 0 || index > n) index = n;
   children_.insert(children_.begin() + index, child);
   child->parent_ = this;
+  renumber(static_cast<size_t>(index));
 }
 
 DisplayObject* Group::child(int i) const {
@@ -220,9 +222,9 @@ std::shared_ptr<DisplayObject> Group::childShared(int i) const {
 }
 
 int Group::indexOf(const DisplayObject* c) const {
-  for (size_t i = 0; i < children_.size(); ++i)
-    if (children_[i].get() == c) return static_cast<int>(i);
-  return -1;
+  if (!c || c->parent_ != this) return -1;
+  compact();
+  return c->slot_ < children_.size() && children_[c->slot_].get() == c ? static_cast<int>(c->slot_) : -1;
 }
 
 void Group::toFront(DisplayObject* c) {
@@ -231,6 +233,7 @@ void Group::toFront(DisplayObject* c) {
   auto keep = children_[static_cast<size_t>(i)];
   children_.erase(children_.begin() + i);
   children_.push_back(keep);
+  renumber(static_cast<size_t>(i));
 }
 
 void Group::toBack(DisplayObject* c) {
@@ -239,21 +242,50 @@ void Group::toBack(DisplayObject* c) {
   auto keep = children_[static_cast<size_t>(i)];
   children_.erase(children_.begin() + i);
   children_.insert(children_.begin(), keep);
+  renumber(0);
 }
 
 void Group::detach(DisplayObject* c) {
-  int i = indexOf(c);
-  if (i < 0) return;
-  auto keep = children_[static_cast<size_t>(i)];
-  children_.erase(children_.begin() + i);
+  if (!c || c->parent_ != this) return;
+  const size_t i = c->slot_;
+  if (i >= children_.size() || children_[i].get() != c) return;
+  // Lives until this call returns, whoever else lets go of it.
+  auto keep = std::move(children_[i]);
   keep->parent_ = nullptr;
+  if (i + 1 == children_.size()) {
+    children_.pop_back();
+    while (!children_.empty() && !children_.back()) {
+      children_.pop_back();
+      --gaps_;
+    }
+  } else {
+    ++gaps_;
+  }
+}
+
+void Group::compact() const {
+  if (gaps_ == 0) return;
+  std::erase(children_, nullptr);
+  gaps_ = 0;
+  renumber(0);
+}
+
+void Group::renumber(size_t from) const {
+  for (size_t i = from; i < children_.size(); ++i) children_[i]->slot_ = i;
 }
 
 void Group::clear() {
-  while (!children_.empty()) children_.back()->removeSelf();
+  compact();
+  // Each removal takes the last entry, so none moves the others.
+  while (!children_.empty()) {
+    DisplayObject* last = children_.back().get();
+    if (last->isRemoved()) detach(last);  // marked with a removed parent
+    else last->removeSelf();
+  }
 }
 
 void Group::markRemoved() {
+  compact();
   auto kids = children_;
   for (auto& k : kids) k->markRemoved();
   DisplayObject::markRemoved();
@@ -262,7 +294,7 @@ void Group::markRemoved() {
 Bounds Group::localBounds() const {
   bool any = false;
   Bounds out{0, 0, 0, 0};
-  for (auto& c : children_) {
+  for (auto& c : children()) {
     Bounds b = transformedBounds(c->localTransform(), c->localBounds());
     if (!any) {
       out = b;

@@ -206,11 +206,16 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool removed_ = false;
   Point anchor_{0, 0};
   Group* parent_ = nullptr;
+  size_t slot_ = 0;  // where the parent keeps this object (valid while parent_ is set)
   std::vector<TouchListener> touchListeners_;
   std::unique_ptr<Attachment> attachment_;
   void notifyMoved();
 };
 
+// Children are kept in drawing order (first drawn first). Removing a child
+// keeps the order of the others and costs O(1); the gaps it leaves are closed
+// in one pass at the next look at the children, so removing k children of n
+// costs O(n + k) in all.
 class Group : public DisplayObject {
  public:
   static std::shared_ptr<Group> create();
@@ -222,15 +227,21 @@ class Group : public DisplayObject {
     return child;
   }
   void insertObject(std::shared_ptr<DisplayObject> child, int index = -1);
-  int numChildren() const { return static_cast<int>(children_.size()); }
+  int numChildren() const {
+    compact();
+    return static_cast<int>(children_.size());
+  }
   DisplayObject* child(int i) const;
   std::shared_ptr<DisplayObject> childShared(int i) const;
   int indexOf(const DisplayObject* c) const;
   void toFront(DisplayObject* c);
   void toBack(DisplayObject* c);
-  // Removes every child.
+  // Removes every child, last first, in one pass.
   void clear();
-  const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
+  const std::vector<std::shared_ptr<DisplayObject>>& children() const {
+    compact();
+    return children_;
+  }
   Bounds localBounds() const override;
 
  protected:
@@ -240,7 +251,13 @@ class Group : public DisplayObject {
  private:
   friend class DisplayObject;
   void detach(DisplayObject* c);  // drop without marking removed
-  std::vector<std::shared_ptr<DisplayObject>> children_;
+  // Closes the gaps that detach leaves, keeping the order.
+  void compact() const;
+  void renumber(size_t from) const;
+  // Between a detach and the next compact, a detached child's entry is null;
+  // the last entry never is.
+  mutable std::vector<std::shared_ptr<DisplayObject>> children_;
+  mutable size_t gaps_ = 0;
 };
 
 // A filled and/or stroked shape: rectangles and circles.

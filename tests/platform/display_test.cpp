@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace platform;
 
 TEST(Display, RefsReadEmptyAfterRemovalOfTheObjectOrAParent) {
@@ -61,6 +65,62 @@ TEST(Display, InsertAtIndexFrontBackAndNoCycles) {
   auto inner = root->insert(Group::create());
   inner->insert(root);  // refused: would be a cycle
   EXPECT_EQ(root->parent(), nullptr);
+}
+
+// Removing children in any pattern keeps the order of the rest (the drawing
+// order), and every later look, insert and move sees that order.
+TEST(Display, RemovingChildrenKeepsTheOrderOfTheRest) {
+  struct Case {
+    const char* what;
+    std::vector<int> removed;  // names of the ten children, in removal order
+  };
+  const Case cases[] = {
+      {"front to back", {0, 1, 2, 3, 4}}, {"back to front", {9, 8, 7}},     {"every other", {0, 2, 4, 6, 8}},
+      {"the middle", {5, 4, 6}},          {"all", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}, {"the last and a gap before it", {8, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto root = Group::create();
+    std::vector<std::shared_ptr<RectShape>> kids;
+    for (int i = 0; i < 10; ++i) {
+      kids.push_back(root->insert(RectShape::create(1, 1)));
+      kids.back()->name = std::to_string(i);
+    }
+    std::vector<std::string> want;
+    for (int i = 0; i < 10; ++i)
+      if (std::find(c.removed.begin(), c.removed.end(), i) == c.removed.end()) want.push_back(std::to_string(i));
+    for (int i : c.removed) kids[static_cast<size_t>(i)]->removeSelf();
+    auto names = [&] {
+      std::vector<std::string> out;
+      for (int i = 0; i < root->numChildren(); ++i) out.push_back(root->child(i)->name);
+      return out;
+    };
+    EXPECT_EQ(names(), want);
+    ASSERT_EQ(root->children().size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(root->indexOf(root->child(static_cast<int>(i))), static_cast<int>(i));
+    for (int i : c.removed) EXPECT_EQ(root->indexOf(kids[static_cast<size_t>(i)].get()), -1);
+
+    // Later inserts, moves and reparenting keep counting from the closed-up list.
+    auto extra = RectShape::create(1, 1);
+    extra->name = "x";
+    root->insert(extra, 1);
+    if (want.size() >= 1) want.insert(want.begin() + std::min<size_t>(1, want.size()), "x");
+    else want.push_back("x");
+    EXPECT_EQ(names(), want);
+    root->toBack(extra.get());
+    want.erase(std::find(want.begin(), want.end(), "x"));
+    want.insert(want.begin(), "x");
+    EXPECT_EQ(names(), want);
+    auto other = Group::create();
+    other->insert(extra);
+    want.erase(want.begin());
+    EXPECT_EQ(names(), want);
+    EXPECT_EQ(extra->parent(), other.get());
+    EXPECT_EQ(other->indexOf(extra.get()), 0);
+    root->clear();
+    EXPECT_EQ(root->numChildren(), 0);
+    for (auto& k : kids) EXPECT_TRUE(k->isRemoved());
+  }
 }
 
 TEST(Display, LetterboxFitsTheContentAndCentresIt) {
