@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "platform/display/Display.h"
 #include "platform/render/Renderer.h"
@@ -162,6 +163,31 @@ void BM_SkyStripVsTriangles(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SkyStripVsTriangles)->Unit(benchmark::kMillisecond);
+
+// A 1 MB text (a listed title from a hostile server, say) wrapped in a box
+// 200 wide: made, measured and drawn in one frame. Each iteration's text
+// differs, so nothing comes from the caches.
+void BM_DrawHugeWrappedText(benchmark::State& state) {
+  render_test::ScratchDir dir("bench-text");
+  auto renderer = Renderer::create({.resourceRoot = dir.path(), .width = 960, .height = 640, .headless = true});
+  if (!renderer) {
+    state.SkipWithError("no renderer");
+    return;
+  }
+  Stage stage;
+  std::string text;
+  for (int i = 0; text.size() < (1u << 20); ++i) text += "word" + std::to_string(i % 97) + (i % 5 ? " " : "\xC3\xA9 ");
+  int n = 0;
+  for (auto _ : state) {
+    text[0] = static_cast<char>('a' + n++ % 26);
+    auto t = TextObject::create(text, "", 20, 200);
+    stage.root().insert(t);
+    benchmark::DoNotOptimize(t->contentBounds());
+    renderer->render(stage);
+    t->removeSelf();
+  }
+}
+BENCHMARK(BM_DrawHugeWrappedText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/display/Display.h"
 
+#include "platform/codec/Utf8.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -354,9 +356,14 @@ Bounds ImageObject::localBounds() const { return {-width / 2, -height / 2, width
 
 // ---- Text
 
+void TextObject::setText(std::string t) {
+  if (t.size() > kMaxTextBytes) t.resize(utf8PrefixBytes(t, kMaxTextBytes).size());
+  text_ = std::move(t);
+}
+
 std::shared_ptr<TextObject> TextObject::create(std::string text, std::string font, double size, double wrapWidth) {
   auto t = std::shared_ptr<TextObject>(new TextObject());
-  t->text_ = std::move(text);
+  t->setText(std::move(text));
   t->font = std::move(font);
   t->size = size;
   t->wrapWidth = wrapWidth;

@@ -331,9 +331,13 @@ enum class TextAlign { Left, Center, Right };
 
 class TextObject : public DisplayObject {
  public:
+  // The longest text an object holds, in bytes: a longer one is cut at the
+  // last whole UTF-8 character within it, whatever its source, so laying it
+  // out stays bounded.
+  static constexpr size_t kMaxTextBytes = 4096;
   // wrapWidth 0: one line. Measured with the installed text measurer.
   static std::shared_ptr<TextObject> create(std::string text, std::string font, double size, double wrapWidth = 0);
-  void setText(std::string t) { text_ = std::move(t); }
+  void setText(std::string t);
   const std::string& text() const { return text_; }
   std::string font;
   double size = 16;

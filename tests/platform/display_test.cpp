@@ -123,6 +123,35 @@ TEST(Display, RemovingChildrenKeepsTheOrderOfTheRest) {
   }
 }
 
+// However long the text given, an object holds at most 4096 bytes of it, cut
+// between characters.
+TEST(Display, TextsAreCutAt4096BytesBetweenCharacters) {
+  const std::string euro = "\xE2\x82\xAC";  // 3 bytes
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t wantBytes;
+  };
+  std::string euros;
+  for (int i = 0; i < 400000; ++i) euros += euro;  // 1.2 MB
+  const Case cases[] = {
+      {"short", "hello", 5},
+      {"exactly 4096", std::string(4096, 'a'), 4096},
+      {"1 MB of ASCII", std::string(1 << 20, 'a'), 4096},
+      {"3-byte characters", euros, 4095},             // 1365 whole characters
+      {"one byte in front", "a" + euros, 4096},       // 1 + 1365 x 3
+      {"two bytes in front", "ab" + euros, 4094},     // 2 + 1364 x 3
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto t = TextObject::create(c.text, "Coaster", 16, 200);
+    EXPECT_EQ(t->text().size(), c.wantBytes);
+    EXPECT_EQ(c.text.compare(0, t->text().size(), t->text()), 0);
+    t->setText("x" + c.text);
+    EXPECT_LE(t->text().size(), TextObject::kMaxTextBytes);
+  }
+}
+
 TEST(Display, LetterboxFitsTheContentAndCentresIt) {
   struct Case {
     int w, h;
