@@ -12,6 +12,7 @@
 #include "app/GameServices.h"
 #include "app/Settings.h"
 #include "level/build/BuildSteps.h"
+#include "level/build/LevelCaps.h"
 #include "level/errors/LevelErrors.h"
 #include "level/build/LevelResources.h"
 #include "platform/engine/Engine.h"
@@ -255,16 +256,18 @@ bool buildLevel(LevelScene& scene) {
   resetRecord(scene);
   // 4. The map.
   if (!loadLevelMap(scene)) return false;
-  // 5 and 6. Zones, display world, bodies.
+  if (!checkObjectCaps(scene)) return false;
+  // 5 and 6. Zones, display world, bodies (none past the cap).
   registerZoneListeners(scene);
   std::shared_ptr<platform::Group> world = scene.zarn->createVisual(*scene.map);
-  scene.zarn->buildPhysical(*scene.map);
+  const bool bodiesFit = checkMapBodyCap(scene);
+  if (bodiesFit) scene.zarn->buildPhysical(*scene.map);
   if (world)
     if (auto* group = scene.gameGroup.get()) {
       group->insert(world);
       scene.visual = world;
     }
-  if (scene.errorReported()) return false;
+  if (!bodiesFit || scene.errorReported()) return false;
   // 7 to 10. Colours and sky.
   if (!readColoursAndSky(scene)) return false;
   // 11. Tutorial picture.
@@ -283,8 +286,10 @@ bool buildLevel(LevelScene& scene) {
   buildHud(scene);
   // 17. Layers.
   if (!findLayers(scene)) return false;
-  // 18. Stage 1, which runs stage 2.
+  // 18. Stage 1, which runs stage 2; then no more bodies or joints than a
+  // level may have.
   if (!runStage1(scene)) return false;
+  if (!checkWorldCaps(scene)) return false;
   // 19 and 20. Camera and zoom.
   setUpCamera(scene);
   if (scene.errorReported()) return false;

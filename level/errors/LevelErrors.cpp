@@ -175,6 +175,18 @@ Catalogue buildCatalogue() {
        "it needs to be at least <b>."});
   add("no_physics_layer",
       {"You must have an object layer named Physics, where the various types of objects go."});
+  add("too_many_objects",
+      {"This map's Physics layer has <a> objects.  That is too many for this app to play smoothly.  Please use no "
+       "more than <b>."});
+  add("too_many_bodies",
+      {"This map makes <a> physics bodies, counting the tiles that have bodies.  That is too many for this app to "
+       "play smoothly.  Please use no more than <b>."});
+  add("too_many_joints",
+      {"This map joins its bodies with <a> joints, counting every Weld, Cord and rail.  That is too many for this "
+       "app to play smoothly.  Please use no more than <b>."});
+  add("too_many_outline_points",
+      {"You have an object at <a> whose outline has <b> points.  That is too many for this app.  Please break it "
+       "into simpler objects, each with no more than 128 points."});
 
   // Creature slots, AI and cake sprite sets, cake counts.
   add("too_many_glorpies",

@@ -1,0 +1,84 @@
+#include "level/build/LevelCaps.h"
+
+#include "level/build/LevelBuild.h"
+#include "level/errors/LevelErrors.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "tilemap/Map.h"
+#include "tilemap/ObjectLayer.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace glorp::level {
+
+using platform::Value;
+
+namespace {
+
+// The vertices an object's outline lists: its polygon or polyline points,
+// its shape, or the objects its points name.
+size_t outlineVertices(const tilemap::Object& object) {
+  size_t most = 0;
+  for (const char* name : {"points", "shape"}) {
+    const Value& v = object.field(name);
+    if (!v.is_array()) continue;
+    // Outlines are flat lists of x and y; a list of names has one entry a vertex.
+    bool flat = !v.empty() && v.front().is_number();
+    size_t n = flat ? v.size() / 2 : v.size();
+    // A polygon's points end with its first point again.
+    if (flat && object.isPolygon && std::string_view(name) == "points" && n > 0) --n;
+    most = std::max(most, n);
+  }
+  return most;
+}
+
+Value count(size_t n) { return Value(static_cast<double>(n)); }
+
+}  // namespace
+
+bool checkObjectCaps(LevelScene& scene) {
+  const tilemap::ObjectLayer* physics = scene.map->getObjectLayer(Value("Physics"));
+  if (!physics) return true;  // the missing layer is reported by its own step
+  if (physics->objects.size() > kLevelCaps.physicsObjects) {
+    scene.errorOut("too_many_objects", count(physics->objects.size()), count(kLevelCaps.physicsObjects));
+    return false;
+  }
+  for (const auto& layer : scene.map->objectLayers)
+    for (const auto& object : layer->objects)
+      if (size_t n = outlineVertices(*object); n > kLevelCaps.outlineVertices) {
+        scene.errorOut("too_many_outline_points", Value(objectPositionText(*object)), count(n));
+        return false;
+      }
+  return true;
+}
+
+bool checkMapBodyCap(LevelScene& scene) {
+  // Counted as the map's build chooses: objects of type "Body" or with
+  // HasBody, and tiles with a picture and HasBody.
+  size_t bodies = 0;
+  for (const auto& layer : scene.map->objectLayers)
+    for (const auto& o : layer->objects) bodies += o->field("type") == Value("Body") || o->hasProperty("HasBody");
+  for (const auto& layer : scene.map->tileLayers)
+    for (const auto& tile : layer->tiles) bodies += tile.sprite() && platform::truthy(tile.field("HasBody"));
+  if (bodies > kLevelCaps.bodies) {
+    scene.errorOut("too_many_bodies", count(bodies), count(kLevelCaps.bodies));
+    return false;
+  }
+  return true;
+}
+
+bool checkWorldCaps(LevelScene& scene) {
+  const size_t bodies = static_cast<size_t>(std::max(0, scene.physics->bodyCount()));
+  if (bodies > kLevelCaps.bodies) {
+    scene.errorOut("too_many_bodies", count(bodies), count(kLevelCaps.bodies));
+    return false;
+  }
+  const size_t joints = static_cast<size_t>(std::max(0, scene.physics->jointCount()));
+  if (joints > kLevelCaps.joints) {
+    scene.errorOut("too_many_joints", count(joints), count(kLevelCaps.joints));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace glorp::level

@@ -1,0 +1,31 @@
+#pragma once
+// The most a level may hold: a level file from the network must not freeze
+// the game or eat its memory, so past these a level is a level error of our
+// own. Every built-in level stays far below them.
+
+#include <cstddef>
+
+namespace glorp::level {
+
+struct LevelScene;
+
+struct LevelCaps {
+  size_t physicsObjects = 400;  // objects of the "Physics" layer
+  size_t bodies = 4000;         // physics bodies, the tiles' included
+  size_t joints = 200;          // joints between bodies (welds, cords, rails)
+  size_t outlineVertices = 128; // vertices of one object's outline
+};
+inline constexpr LevelCaps kLevelCaps{};
+
+// Before the display: the "Physics" layer's object count and every outline's
+// vertices. Reports too_many_objects or too_many_outline_points and answers
+// false.
+bool checkObjectCaps(LevelScene& scene);
+// After the display, before any body: the bodies the map's own build would
+// make. Reports too_many_bodies and answers false.
+bool checkMapBodyCap(LevelScene& scene);
+// After the whole build: the bodies and joints in the world. Reports
+// too_many_bodies or too_many_joints and answers false.
+bool checkWorldCaps(LevelScene& scene);
+
+}  // namespace glorp::level
