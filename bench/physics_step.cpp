@@ -1,6 +1,7 @@
 // A level-sized world (about 300 bodies, a third of them dynamic) stepped for
-// 300 frames through the physics layer, with contact handlers registered as a
-// level has them, and the same world stepped by Box2D directly. Reports both
+// 300 frames through the physics layer, with handlers that only count the
+// contacts, and the same world stepped by Box2D directly (the level's own
+// handlers are timed in level_physics.cpp). Reports both
 // times per step and their ratio (layer / Box2D): the layer's own cost is
 // what the ratio shows above 1.
 

@@ -103,6 +103,10 @@ class PhysicsWorld {
   void setPostCollisionHandler(ContactHandler h) { onPostCollision_ = std::move(h); }
   void clearContactHandlers();
 
+  // The Box2D world underneath, for benchmarks that set bare Box2D beside
+  // this layer; the game goes through the calls above only.
+  b2World& native() { return *world_; }
+
  private:
   friend class Body;
   friend class Joint;
