@@ -191,14 +191,3 @@ BENCHMARK(BM_W1L1PhysicsStep)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_W1L1FrameRendered)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // Headless: no window and no sound device, unless the caller chose others.
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
