@@ -47,11 +47,7 @@ void BM_BuildW1L1(benchmark::State& state) {
     engine.stage().root().insert(view);
     auto game = platform::Group::create();
     view->insert(game);
-    auto scene = std::make_unique<glorp::level::LevelScene>();
-    scene->engine = &engine;
-    scene->services = services.get();
-    scene->zarn = &zarn;
-    scene->physics = &engine.physics();
+    auto scene = std::make_unique<glorp::level::LevelScene>(engine, *services, zarn);
     scene->owner = owner;
     scene->sceneView = view;
     scene->gameGroup = game;

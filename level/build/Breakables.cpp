@@ -165,16 +165,14 @@ bool buildBody(LevelScene& scene, const Kind& kind, const BodyInput& input) {
     rec.noPanIfMoving = true;
     scene.noPanIfMovingObjects.push_back(made.image);
   }
-  if (scene.physics) {
-    rec.body = scene.physics->addBody(
-        image, platform::BodyDef{.type = rec.isStatic ? platform::BodyType::Static : platform::BodyType::Dynamic,
-                                 .shapes = {shape},
-                                 .density = params.density,
-                                 .friction = params.friction,
-                                 .bounce = params.bounce,
-                                 .filter = params.filter,
-                                 .isSleepingAllowed = false});
-  }
+  rec.body = scene.physics.addBody(
+      image, platform::BodyDef{.type = rec.isStatic ? platform::BodyType::Static : platform::BodyType::Dynamic,
+                               .shapes = {shape},
+                               .density = params.density,
+                               .friction = params.friction,
+                               .bounce = params.bounce,
+                               .filter = params.filter,
+                               .isSleepingAllowed = false});
   rec.physics = std::move(params);
 
   // Sounds: a looping holder, or the hit and break sounds.

@@ -48,7 +48,7 @@ std::shared_ptr<ui::Button> hudButton(LevelScene& scene, ui::ButtonDef def, doub
   def.defaultY = h;
   def.x = left + w / 2;
   def.y = top + h / 2;
-  auto b = ui::Button::create(*scene.engine, std::move(def));
+  auto b = ui::Button::create(scene.engine, std::move(def));
   b->setAlpha(0);
   if (auto* view = scene.sceneView.get()) view->insert(b);
   return b;
@@ -59,7 +59,7 @@ std::shared_ptr<ui::Button> hudButton(LevelScene& scene, ui::ButtonDef def, doub
 void buildHud(LevelScene& scene) {
   platform::Group* game = scene.gameGroup.get();
   if (!game) return;
-  const platform::Stage& stage = scene.engine->stage();
+  const platform::Stage& stage = scene.engine.stage();
   const double oy = stage.screenOriginY();
 
   // Score and best.
@@ -69,7 +69,7 @@ void buildHud(LevelScene& scene) {
   scene.scoreText = score;
   const std::string bestKey = "world_" + std::to_string(scene.worldNum) + "_" +
                               platform::formatNumber(scene.levelNum) + "_score";
-  Value best = scene.services->settings().retrieve(bestKey);
+  Value best = scene.services.settings().retrieve(bestKey);
   auto bestText = hudText(scene, best.is_null() ? "Best 0" : "Best " + glorp::commaFormat(best), 250, oy + 30, 713, 192);
   bestText->name = "bestText";
   game->insert(bestText);

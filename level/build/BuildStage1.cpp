@@ -90,7 +90,7 @@ bool fillSlots(LevelScene& scene) {
     }
     const std::string key = name + "_STAND";
     if (!scene.objectSpriteSets.count(key)) {
-      auto outfit = platform::asText(scene.services->settings().retrieve("sprite_" + name));
+      auto outfit = platform::asText(scene.services.settings().retrieve("sprite_" + name));
       if (!loadSprite(scene, key, (outfit && !outfit->empty() ? *outfit : name) + "_STAND")) return false;
     }
     scene.glorpList.push_back(name);

@@ -40,11 +40,11 @@ GameZone& makeZone(LevelScene& scene, const tilemap::Object& o, std::optional<pl
   zone.y = y;
   zone.width = w;
   zone.height = h;
-  if (bodyFilter && scene.physics)
-    zone.body = scene.physics->addBody(*rect, platform::BodyDef{.type = platform::BodyType::Static,
-                                                                 .isSensor = true,
-                                                                 .filter = *bodyFilter,
-                                                                 .isSleepingAllowed = true});
+  if (bodyFilter)
+    zone.body = scene.physics.addBody(
+        *rect,
+        platform::BodyDef{
+            .type = platform::BodyType::Static, .isSensor = true, .filter = *bodyFilter, .isSleepingAllowed = true});
   return zone;
 }
 

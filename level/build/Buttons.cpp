@@ -119,15 +119,13 @@ bool buildButtons(LevelScene& scene) {
                              object->numberField("y").value_or(0) + height / 2);
     GameObjectId id = scene.makeGameObject(image.image);
     GameObject* rec = scene.object(id);
-    if (scene.physics) {
-      rec->body = scene.physics->addBody(*image.image, platform::BodyDef{
-                                                           .type = platform::BodyType::Static,
-                                                           .shapes = {platform::ShapeDef::rect(width, height)},
-                                                           .isSensor = true,
-                                                           .filter = {.categoryBits = 1, .maskBits = 1},
-                                                           .isSleepingAllowed = false,
-                                                       });
-    }
+    rec->body = scene.physics.addBody(*image.image, platform::BodyDef{
+                                                        .type = platform::BodyType::Static,
+                                                        .shapes = {platform::ShapeDef::rect(width, height)},
+                                                        .isSensor = true,
+                                                        .filter = {.categoryBits = 1, .maskBits = 1},
+                                                        .isSleepingAllowed = false,
+                                                    });
     rec->flipRotate = image.flipRotate;
     rec->isButton = true;
     rec->spriteSet = *spriteSet;

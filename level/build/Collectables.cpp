@@ -34,14 +34,13 @@ bool buildItems(LevelScene& scene, const std::string& kind, const std::string& s
     // The item waits its own number of frames before it plays.
     item->pause();
     scene.delayedPlays.push_back(item);
-    scene.delayedPlayTimes.push_back(
-        scene.engine ? static_cast<int>(scene.engine->random().between(1, kDelayedPlayMaxFrames)) : 1);
+    scene.delayedPlayTimes.push_back(static_cast<int>(scene.engine.random().between(1, kDelayedPlayMaxFrames)));
     ghost->setAlpha(0);
 
     GameObjectId itemId = scene.makeGameObject(item);
     GameObjectId ghostId = scene.makeGameObject(ghost);
     GameObject* itemRec = scene.object(itemId);
-    if (scene.physics) itemRec->body = scene.physics->bodyOf(*item);
+    itemRec->body = scene.physics.bodyOf(*item);
     itemRec->score = score;
     itemRec->ghostObject = ghostId;
     scene.object(ghostId)->isGhost = ghostIsMarked;

@@ -74,13 +74,12 @@ std::optional<Chosen> choose(const End& right, const End& left, std::string_view
 }
 
 platform::Joint lockedPivot(LevelScene& scene, const GameObject& cord, const End& end) {
-  if (!scene.physics) return {};
-  return scene.physics->addJoint(cord.body, end.holder->body,
-                                 platform::JointDef{.kind = platform::JointKind::Pivot,
-                                                    .anchorA = end.at,
-                                                    .limitsEnabled = true,
-                                                    .lowerAngle = 0,
-                                                    .upperAngle = 0});
+  return scene.physics.addJoint(cord.body, end.holder->body,
+                                platform::JointDef{.kind = platform::JointKind::Pivot,
+                                                   .anchorA = end.at,
+                                                   .limitsEnabled = true,
+                                                   .lowerAngle = 0,
+                                                   .upperAngle = 0});
 }
 
 // Steps 4 to 12 for one pair; the cord made is appended to made.
@@ -119,14 +118,14 @@ bool makeCord(LevelScene& scene, tilemap::Object* waiting, tilemap::Object* seco
   GameObjectId id = scene.makeGameObject(picture);
   GameObject& cord = *scene.object(id);
   cord.flipRotate = flipRotate;
-  if (scene.physics)
-    cord.body = scene.physics->addBody(*picture, platform::BodyDef{.type = platform::BodyType::Dynamic,
-                                                                   .shapes = {platform::ShapeDef::rect(length, kImageHeight)},
-                                                                   .density = kDensity,
-                                                                   .friction = kFriction,
-                                                                   .bounce = kBounce,
-                                                                   .filter = {.categoryBits = 1, .maskBits = 1},
-                                                                   .isSleepingAllowed = false});
+  cord.body =
+      scene.physics.addBody(*picture, platform::BodyDef{.type = platform::BodyType::Dynamic,
+                                                        .shapes = {platform::ShapeDef::rect(length, kImageHeight)},
+                                                        .density = kDensity,
+                                                        .friction = kFriction,
+                                                        .bounce = kBounce,
+                                                        .filter = {.categoryBits = 1, .maskBits = 1},
+                                                        .isSleepingAllowed = false});
   // `metal` counts by its presence on either end, whatever its value.
   cord.isMetal = left.object->hasProperty("metal") || right.object->hasProperty("metal");
 
@@ -172,10 +171,9 @@ bool makeCord(LevelScene& scene, tilemap::Object* waiting, tilemap::Object* seco
     return false;
   }
 
-  if (scene.physics)
-    cord.distanceJoint = scene.physics->addJoint(
-        right.holder->body, left.holder->body,
-        platform::JointDef{.kind = platform::JointKind::Distance, .anchorA = right.at, .anchorB = left.at});
+  cord.distanceJoint = scene.physics.addJoint(
+      right.holder->body, left.holder->body,
+      platform::JointDef{.kind = platform::JointKind::Distance, .anchorA = right.at, .anchorB = left.at});
   cord.jointObject = right.holder->id;
   cord.jointOtherEnd = left.holder->id;
   right.holder->cords.push_back(id);

@@ -52,7 +52,7 @@ std::optional<Made> makeDisplay(LevelScene& scene, const tilemap::Object& object
   const platform::Value& color = object.field("color");
   if (!spriteFile.is_null()) {
     auto name = platform::asText(spriteFile);
-    const platform::System* system = scene.engine ? &scene.engine->system() : nullptr;
+    const platform::System* system = &scene.engine.system();
     if (!name || !system || !system->resourceExists("sprites/" + *name + ".xml")) {
       scene.errorOut("bad_spriteFile_location", platform::Value(position), spriteFile);
       return std::nullopt;
@@ -128,11 +128,11 @@ bool buildSprites(LevelScene& scene) {
     // An animated sprite with a delay starts once the delay has passed, when
     // it is still there.
     auto delay = object->numberField("delay");
-    if (made->animated && delay && *delay > 0 && scene.engine) {
+    if (made->animated && delay && *delay > 0) {
       auto* sprite = static_cast<platform::SpriteObject*>(made->display.get());
       sprite->pause();
       platform::Ref<platform::SpriteObject> later = sprite->ref<platform::SpriteObject>();
-      platform::Runtime* runtime = &scene.engine->runtime();
+      platform::Runtime* runtime = &scene.engine.runtime();
       runtime->addTimer(
           static_cast<platform::TimeMs>(*delay),
           [later, runtime] {

@@ -82,7 +82,7 @@ bool buildAIObjects(LevelScene& scene) {
 
     GameObjectId id = scene.makeGameObject(display);
     GameObject* rec = scene.object(id);
-    if (scene.physics) rec->body = scene.physics->addBody(*display, body);
+    rec->body = scene.physics.addBody(*display, body);
     rec->body.setLinearVelocity({0, 0});
     rec->isAIObject = true;
     rec->vx = 0;

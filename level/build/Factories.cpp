@@ -58,9 +58,7 @@ ResizeableImage makeResizeableObject(LevelScene& scene, double width, double hei
   const Orientation& o = orientationOf(orientation);
   std::string resource = "resizeables/" + name + ".png";
   std::string path;
-  if (scene.engine) {
-    if (auto resolved = scene.engine->system().resourcePath(resource)) path = resolved->string();
-  }
+  if (auto resolved = scene.engine.system().resourcePath(resource)) path = resolved->string();
   if (path.empty()) std::fprintf(stderr, "level: picture name refused: %s\n", resource.c_str());
   auto image = o.turned ? platform::ImageObject::create(path, height, width)
                         : platform::ImageObject::create(path, width, height);
@@ -84,8 +82,8 @@ std::shared_ptr<platform::SpriteObject> initializeObject(LevelScene& scene, cons
   sprite->setPosition(x, y);
   sprite->setRotation(0);
   sprite->setSequence("default");
-  sprite->play(scene.engine ? scene.engine->runtime().now() : 0);
-  if (withSensor && scene.physics) scene.physics->addBody(*sprite, sensorCircle(kItemSensorRadius));
+  sprite->play(scene.engine.runtime().now());
+  if (withSensor) scene.physics.addBody(*sprite, sensorCircle(kItemSensorRadius));
   return sprite;
 }
 
@@ -99,7 +97,7 @@ GameObjectId initializeObjectCollider(LevelScene& scene, GameObjectId item, doub
   insertInto(scene.objectGroup(), circle, std::nullopt);
   circle->setPosition(display->x(), display->y());
   platform::Body body;
-  if (scene.physics) body = scene.physics->addBody(*circle, sensorCircle(radius * scene.options.magnetBoostFactor));
+  body = scene.physics.addBody(*circle, sensorCircle(radius * scene.options.magnetBoostFactor));
   GameObjectId id = scene.makeGameObject(circle);
   GameObject* collider = scene.object(id);
   collider->body = body;

@@ -48,14 +48,14 @@ double headerNumber(const tilemap::Map& map, const char* name) {
 // Step 3: the record's will-enter values that come from the flags, the
 // settings and the platform (the rest are the record's defaults).
 void resetRecord(LevelScene& scene) {
-  GameServices& services = *scene.services;
+  GameServices& services = scene.services;
   Flags& flags = services.flags();
   SettingsStore& settings = services.settings();
-  const platform::Stage& stage = scene.engine->stage();
+  const platform::Stage& stage = scene.engine.stage();
 
   scene.screenWidth = platform::Stage::kContentWidth - 2 * stage.screenOriginX();
   scene.screenHeight = platform::Stage::kContentHeight - 2 * stage.screenOriginY();
-  if (scene.engine->system().info().name == "Android") scene.buttonFontName = "DISTROB";
+  if (scene.engine.system().info().name == "Android") scene.buttonFontName = "DISTROB";
 
   scene.worldNum = static_cast<int>(platform::asNumber(flags.get("currentWorld")).value_or(0));
   scene.levelNum = platform::asNumber(flags.get("currentLevel")).value_or(0);
@@ -79,10 +79,10 @@ void resetRecord(LevelScene& scene) {
 // Step 4: the map, or a bad_levelFile report naming the file.
 bool loadLevelMap(LevelScene& scene) {
   std::string error;
-  const platform::System& system = scene.engine->system();
+  const platform::System& system = scene.engine.system();
   if (scene.worldNum == 0) {
     const std::string key = "world_0_" + platform::formatNumber(scene.levelNum) + "_map";
-    auto file = platform::asText(scene.services->settings().retrieve(key));
+    auto file = platform::asText(scene.services.settings().retrieve(key));
     if (!file || file->empty()) {
       std::fprintf(stderr, "level: community level %s has no file (setting %s absent)\n",
                    platform::formatNumber(scene.levelNum).c_str(), key.c_str());
@@ -91,7 +91,7 @@ bool loadLevelMap(LevelScene& scene) {
     }
     tilemap::CustomMapOptions options{.tilesetBaseDirectory = system.resourceRoot(),
                                       .tilesetRootDirectory = std::string(kTutorialFolder)};
-    scene.map = scene.zarn->loadCustomMap(*file, system.documentsDir(), options, &error);
+    scene.map = scene.zarn.loadCustomMap(*file, system.documentsDir(), options, &error);
     if (!scene.map) {
       std::fprintf(stderr, "level: cannot load community level file %s: %s\n", file->c_str(), error.c_str());
       scene.errorOut(kBadLevelFile, Value(*file));
@@ -99,7 +99,7 @@ bool loadLevelMap(LevelScene& scene) {
     }
   } else {
     const std::string file = builtInLevelFile(scene.worldNum, scene.levelNum);
-    scene.map = scene.zarn->loadMap(file, std::nullopt, &error);
+    scene.map = scene.zarn.loadMap(file, std::nullopt, &error);
     if (!scene.map) {
       std::fprintf(stderr, "level: cannot load level file %s: %s\n", file.c_str(), error.c_str());
       scene.errorOut(kBadLevelFile, Value(file));
@@ -153,8 +153,8 @@ bool readColoursAndSky(LevelScene& scene) {
 
 // Step 11: the tutorial picture, or the powerup reminder on a third replay.
 bool chooseTutorial(LevelScene& scene) {
-  SettingsStore& settings = scene.services->settings();
-  auto replayCount = platform::asNumber(scene.services->flags().get("replayCount"));
+  SettingsStore& settings = scene.services.settings();
+  auto replayCount = platform::asNumber(scene.services.flags().get("replayCount"));
   auto nagged = platform::asNumber(settings.retrieve("count_nagged"));
   bool hidePowerups = platform::truthy(scene.map->getPropertyValue("hidePowerups"));
   if (replayCount && *replayCount == 3 && (!nagged || *nagged < 3) && !hidePowerups) {
@@ -245,13 +245,13 @@ std::string builtInLevelFile(int worldNum, double levelNum) {
 }
 
 bool buildLevel(LevelScene& scene) {
-  platform::PhysicsWorld& physics = *scene.physics;
+  platform::PhysicsWorld& physics = scene.physics;
   // 1. The physics world runs without continuous collision.
   physics.setContinuous(false);
   physics.start();
   // 2. Stopped while building; the level counts as loaded from here on.
   scene.gamePhase = -1;
-  setLevelLoaded(true);
+  scene.services.levelIsLoaded = true;
   // 3. The record's will-enter values.
   resetRecord(scene);
   // 4. The map.
@@ -259,9 +259,9 @@ bool buildLevel(LevelScene& scene) {
   if (!checkObjectCaps(scene)) return false;
   // 5 and 6. Zones, display world, bodies (none past the cap).
   registerZoneListeners(scene);
-  std::shared_ptr<platform::Group> world = scene.zarn->createVisual(*scene.map);
+  std::shared_ptr<platform::Group> world = scene.zarn.createVisual(*scene.map);
   const bool bodiesFit = checkMapBodyCap(scene);
-  if (bodiesFit) scene.zarn->buildPhysical(*scene.map);
+  if (bodiesFit) scene.zarn.buildPhysical(*scene.map);
   if (world)
     if (auto* group = scene.gameGroup.get()) {
       group->insert(world);

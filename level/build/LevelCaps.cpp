@@ -68,12 +68,12 @@ bool checkMapBodyCap(LevelScene& scene) {
 }
 
 bool checkWorldCaps(LevelScene& scene) {
-  const size_t bodies = static_cast<size_t>(std::max(0, scene.physics->bodyCount()));
+  const size_t bodies = static_cast<size_t>(std::max(0, scene.physics.bodyCount()));
   if (bodies > kLevelCaps.bodies) {
     scene.errorOut("too_many_bodies", count(bodies), count(kLevelCaps.bodies));
     return false;
   }
-  const size_t joints = static_cast<size_t>(std::max(0, scene.physics->jointCount()));
+  const size_t joints = static_cast<size_t>(std::max(0, scene.physics.jointCount()));
   if (joints > kLevelCaps.joints) {
     scene.errorOut("too_many_joints", count(joints), count(kLevelCaps.joints));
     return false;

@@ -11,10 +11,9 @@
 namespace glorp::level {
 
 bool levelImageExists(const LevelScene& scene, const std::string& folder, const platform::Value& name) {
-  if (!scene.engine) return false;
   auto text = platform::asText(name);
   if (!text || text->empty()) return false;
-  const platform::System& system = scene.engine->system();
+  const platform::System& system = scene.engine.system();
   auto path = system.resourcePath(folder + *text + ".png");
   if (!path) {
     std::fprintf(stderr, "level: picture name refused: %s%s.png\n", folder.c_str(), text->c_str());
@@ -28,10 +27,9 @@ bool levelImageExists(const LevelScene& scene, const std::string& folder, const 
 }
 
 bool levelSoundLoads(LevelScene& scene, const platform::Value& name) {
-  if (!scene.services) return false;
   auto text = platform::asText(name);
   if (!text || !SoundBank::fileSafeName(*text)) return false;
-  SoundBank& bank = scene.services->sounds();
+  SoundBank& bank = scene.services.sounds();
   bank.loadSound(*text);
   return bank.getSound(*text).has_value();
 }

@@ -23,10 +23,10 @@ bool takeUntilHitSound(LevelScene& scene, GameObject& object, const std::string&
     scene.errorOut(kind + "_bad_untilHitSound", platform::Value(positionText), name);
     return false;
   }
-  if (scene.options.isSoundOn && scene.services) {
+  if (scene.options.isSoundOn) {
     platform::Playback loop;
-    if (auto sound = scene.services->sounds().getSound(*text))
-      loop = scene.services->audio().play(*sound, platform::PlayDef{.loops = -1});
+    if (auto sound = scene.services.sounds().getSound(*text))
+      loop = scene.services.audio().play(*sound, platform::PlayDef{.loops = -1});
     scene.soundSustainers[*text] = SoundSustainer{.sound = loop, .count = 1};
   }
   object.untilHitSound = *text;

@@ -28,13 +28,13 @@ bool buildAIRails(LevelScene& scene) {
     rail.physics = PhysicsParams{
         .density = 1, .friction = 0, .bounce = 0, .width = image.width, .height = image.height, .filter = kRailFilter};
     rail.isStatic = true;
-    if (scene.physics)
-      rail.body = scene.physics->addBody(image, platform::BodyDef{.type = platform::BodyType::Static,
-                                                                  .shapes = {platform::ShapeDef::rect(image.width, image.height)},
-                                                                  .density = 1,
-                                                                  .friction = 0,
-                                                                  .bounce = 0,
-                                                                  .filter = kRailFilter});
+    rail.body =
+        scene.physics.addBody(image, platform::BodyDef{.type = platform::BodyType::Static,
+                                                       .shapes = {platform::ShapeDef::rect(image.width, image.height)},
+                                                       .density = 1,
+                                                       .friction = 0,
+                                                       .bounce = 0,
+                                                       .filter = kRailFilter});
     scene.gameObjects.push_back(id);
   }
   return true;

@@ -66,7 +66,7 @@ std::shared_ptr<platform::SpriteObject> newSprite(const LevelScene& scene, const
   return sprite;
 }
 
-platform::TimeMs now(const LevelScene& scene) { return scene.engine ? scene.engine->runtime().now() : 0; }
+platform::TimeMs now(const LevelScene& scene) { return scene.engine.runtime().now(); }
 
 }  // namespace
 
@@ -78,8 +78,7 @@ bool loadSprite(LevelScene& scene, const std::string& key, const std::string& fi
     scene.objectSpriteFrameCounts.erase(key);
   }
   SpriteSet set;
-  std::optional<std::string> why =
-      scene.engine ? readSpriteSet(scene.engine->system(), fileName, variant, set) : std::optional<std::string>("no engine");
+  std::optional<std::string> why = readSpriteSet(scene.engine.system(), fileName, variant, set);
   if (why) {
     std::fprintf(stderr, "level: sprite file \"%s\" not loaded: %s\n", fileName.c_str(), why->c_str());
     platform::reportMissingAsset("sprites/" + fileName + ".xml");
@@ -94,10 +93,8 @@ bool loadSprite(LevelScene& scene, const std::string& key, const std::string& fi
 
 bool loadPlayerSprites(LevelScene& scene) {
   std::string outfit = scene.glorpName;
-  if (scene.services) {
-    platform::Value stored = scene.services->settings().retrieve("sprite_" + scene.glorpName);
-    if (auto text = platform::asText(stored)) outfit = *text;
-  }
+  platform::Value stored = scene.services.settings().retrieve("sprite_" + scene.glorpName);
+  if (auto text = platform::asText(stored)) outfit = *text;
   const std::pair<const char*, const char*> sets[] = {
       {"player_roll", "_ROLL"}, {"player_stand", "_STAND"}, {"player_fly", "_FLY"}, {"player_drag", "_DRAG"}};
   if (!loadSprite(scene, sets[0].first, outfit + sets[0].second)) return false;
@@ -114,7 +111,7 @@ void switchPlayerSprite(LevelScene& scene, const std::string& key, std::optional
   GameObject* old = scene.objects.live(scene.player);
   platform::DisplayObject* oldSprite = old ? old->display.get() : nullptr;
   platform::Group* group = scene.objectGroup();
-  if (!oldSprite || !group || !scene.physics) return;
+  if (!oldSprite || !group) return;
   auto sprite = newSprite(scene, key);
   if (!sprite) return;
   scene.playerSprite = key;
@@ -124,7 +121,7 @@ void switchPlayerSprite(LevelScene& scene, const std::string& key, std::optional
 
   std::vector<platform::Point> outline;
   for (const auto& p : rules::playerShape) outline.push_back({p.x, p.y});
-  platform::Body oldBody = old->body ? old->body : scene.physics->bodyOf(*oldSprite);
+  platform::Body oldBody = old->body ? old->body : scene.physics.bodyOf(*oldSprite);
   platform::BodyDef def{
       .type = makeStatic ? platform::BodyType::Static : platform::BodyType::Dynamic,
       .shapes = {platform::ShapeDef::polygon(std::move(outline))},
@@ -139,7 +136,7 @@ void switchPlayerSprite(LevelScene& scene, const std::string& key, std::optional
     def.linearVelocity = oldBody.linearVelocity();
     def.angularVelocity = oldBody.angularVelocity();
   }
-  platform::Body body = scene.physics->addBody(*sprite, def);
+  platform::Body body = scene.physics.addBody(*sprite, def);
 
   GameObjectId id = scene.makeGameObject(sprite);
   GameObject* rec = scene.object(id);
@@ -200,8 +197,7 @@ void showOnDeckGlorpies(LevelScene& scene) {
     sprite->setPosition(start.numberField("x").value_or(0), start.numberField("y").value_or(0));
     scene.glorpStandbyIcons.push_back(sprite);
     scene.delayedPlays.push_back(sprite);
-    scene.delayedPlayTimes.push_back(
-        scene.engine ? static_cast<int>(scene.engine->random().between(1, kDelayedPlayMaxFrames)) : 1);
+    scene.delayedPlayTimes.push_back(static_cast<int>(scene.engine.random().between(1, kDelayedPlayMaxFrames)));
   }
   showPowerupsAndStartingButtons(scene);
 }

@@ -53,9 +53,8 @@ bool buildWelds(LevelScene& scene) {
       return false;
     }
     platform::Joint joint;
-    if (scene.physics)
-      joint = scene.physics->addJoint(a->body, b->body,
-                                      platform::JointDef{.kind = platform::JointKind::Weld, .anchorA = anchor});
+    joint = scene.physics.addJoint(a->body, b->body,
+                                   platform::JointDef{.kind = platform::JointKind::Weld, .anchorA = anchor});
     a->joints.push_back(joint);
     b->joints.push_back(joint);
     GameObjectId id = scene.makeGameObject(nullptr);

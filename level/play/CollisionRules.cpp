@@ -22,7 +22,7 @@ using rules::ContactAction;
 
 constexpr int kEnemyOneTossKills = 3;
 
-platform::TimeMs nowOf(const LevelScene& level) { return level.engine ? level.engine->runtime().now() : 0; }
+platform::TimeMs nowOf(const LevelScene& level) { return level.engine.runtime().now(); }
 
 // One body of a contact: its game object (null for a tile or any other
 // body), its body handle and what the rules read of it.

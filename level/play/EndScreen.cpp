@@ -38,15 +38,15 @@ std::string levelKey(const LevelScene& level, const std::string& suffix) {
   return "world_" + std::to_string(level.worldNum) + "_" + platform::formatNumber(level.levelNum) + "_" + suffix;
 }
 
-bool settingSet(const std::string& key) { return platform::truthy(retrieveSettings(key)); }
-bool earned(const std::string& id) { return settingSet("achievement_" + id); }
-
-bool onAndroid(const LevelScene& level) {
-  return level.engine && level.engine->system().info().name == "Android";
+bool settingSet(const LevelScene& level, const std::string& key) {
+  return platform::truthy(level.services.settings().retrieve(key));
 }
+bool earned(const LevelScene& level, const std::string& id) { return settingSet(level, "achievement_" + id); }
+
+bool onAndroid(const LevelScene& level) { return level.engine.system().info().name == "Android"; }
 
 void after(LevelScene& level, platform::TimeMs ms, std::function<void()> fn) {
-  if (level.engine) level.engine->runtime().addTimer(ms, std::move(fn), 1, level.owner);
+  level.engine.runtime().addTimer(ms, std::move(fn), 1, level.owner);
 }
 
 double score(const LevelScene& level, const char* key) {
@@ -100,45 +100,42 @@ void addSprite(LevelScene& level, const char* key, const std::string& set, doubl
   sprite->setPosition(x, y);
   sprite->setAlpha(0);
   group->insert(sprite);
-  if (level.engine) sprite->play(level.engine->runtime().now());
+  sprite->play(level.engine.runtime().now());
   level.endScreenArt[key] = sprite;
 }
 
 // --- The buttons and where they lead.
 
-void stopAllAudio() {
-  if (GameServices* s = GameServices::current()) s->audio().stopAll();
-}
+void stopAllAudio(LevelScene& level) { level.services.audio().stopAll(); }
 
 void onEndButton(LevelScene& level, const std::string& id) {
   if (!beginLeaving(level)) return;
   if (id == "LevelMenuButton" || id == "MainMenuButton" || id == "StoreButton") {
     onExit(level);
-    setFlag("replayCount", Value());
+    level.services.flags().set("replayCount", Value());
     void (*exit)(LevelScene&) = id == "LevelMenuButton" ? goToLevelMenuOrWorld
                                 : id == "MainMenuButton" ? goToMainMenu
                                                          : goToStoreMenu;
     leaveAfter(level, 100, exit);
     return;
   }
-  stopAllAudio();
+  stopAllAudio(level);
   onExit(level);
   if (id == "EndReplayButton") {
     std::optional<int> count{};
-    if (auto n = platform::asNumber(getFlag("replayCount"))) count = static_cast<int>(*n);
-    setFlag("replayCount", rules::replayCountAfterReplay(count));
-    setFlag("incrementLevel", Value());
-    setFlag("skipModal", true);
+    if (auto n = platform::asNumber(level.services.flags().get("replayCount"))) count = static_cast<int>(*n);
+    level.services.flags().set("replayCount", rules::replayCountAfterReplay(count));
+    level.services.flags().set("incrementLevel", Value());
+    level.services.flags().set("skipModal", true);
     leaveAfter(level, 100, goToInterLevel);
     return;
   }
-  setFlag("replayCount", Value());
-  rules::ContinueExit next =
-      rules::endContinueExit(level.worldNum, static_cast<int>(level.levelNum),
-                             rules::isLevelWon(level.cakeCount, level.numCakesRequired),
-                             platform::truthy(getFlag("needToRate")), getNumLevels());
-  if (next.setCurrentLevel) setFlag("currentLevel", *next.setCurrentLevel);
-  if (next.setIncrementLevel) setFlag("incrementLevel", true);
+  level.services.flags().set("replayCount", Value());
+  rules::ContinueExit next = rules::endContinueExit(
+      level.worldNum, static_cast<int>(level.levelNum), rules::isLevelWon(level.cakeCount, level.numCakesRequired),
+      platform::truthy(level.services.flags().get("needToRate")), getNumLevels());
+  if (next.setCurrentLevel) level.services.flags().set("currentLevel", *next.setCurrentLevel);
+  if (next.setIncrementLevel) level.services.flags().set("incrementLevel", true);
   void (*exit)(LevelScene&) = goToInterLevel;
   switch (next.exit) {
     case rules::Exit::RateMenu: exit = goToRateMenu; break;
@@ -187,9 +184,9 @@ void buildWon(LevelScene& level, bool android) {
   addText(level, "text_total", "", lx, android ? 305 : 280, platform::Color::rgb255(255, 207, 0), 0);
 
   std::string scoreKey = levelKey(level, "score");
-  std::optional<double> best = platform::asNumber(retrieveSettings(scoreKey));
+  std::optional<double> best = platform::asNumber(level.services.settings().retrieve(scoreKey));
   if (rules::isNewRecord(best, level.score)) {
-    storeSettings(scoreKey, level.score);
+    level.services.settings().store(scoreKey, level.score);
     addImage(level, "best_score", "buttons/new_record_text.png", 151, 23, 430, 340);
   } else {
     addText(level, "text_best_score", commaFormat(best.value_or(0)), lx, android ? 355 : 330,
@@ -197,11 +194,11 @@ void buildWon(LevelScene& level, bool android) {
   }
 
   // Objectives are only ever set.
-  storeSettings(levelKey(level, "A_objective"), true);
+  level.services.settings().store(levelKey(level, "A_objective"), true);
   int stars = rules::starsForScore(level.score, level.twoStarScore, level.threeStarScore);
-  if (stars >= 2) storeSettings(levelKey(level, "B_objective"), true);
-  if (stars >= 3) storeSettings(levelKey(level, "C_objective"), true);
-  saveSettings();
+  if (stars >= 2) level.services.settings().store(levelKey(level, "B_objective"), true);
+  if (stars >= 3) level.services.settings().store(levelKey(level, "C_objective"), true);
+  level.services.settings().save();
 
   addImage(level, "star_a", "buttons/star3.png", 105, 115, 105, 425);
   addImage(level, "star_b", stars >= 2 ? "buttons/star2.png" : "buttons/spacer.png", 127, 140, 85, 280);
@@ -212,7 +209,7 @@ void buildWon(LevelScene& level, bool android) {
 
 void buildLost(LevelScene& level) {
   loadSprite(level, "colcrumpet_fail", "colcrumpet_fail");
-  if (settingSet(levelKey(level, "A_objective"))) {
+  if (settingSet(level, levelKey(level, "A_objective"))) {
     addButton(level, "continue_button", "EndContinueButton", "buttons/small_next_btn.png", 111, 725, 425);
   }
   addButton(level, "replay_button", "EndReplayButton", "buttons/large_replay_btn.png", 210, 610, 210);
@@ -272,9 +269,9 @@ void showEndScreenPanel(LevelScene& level) {
     CoinBalance balance = storedCoinBalance();
     if (auto after = balanceAfter(balance, level.coinCount)) {
       balance.coins = *after;
-      storeSettings("inventory_coin", *after);
+      level.services.settings().store("inventory_coin", *after);
     }
-    saveSettings();
+    level.services.settings().save();
     addImage(level, "coin", "menus/coin.png", 39, 39, 620, 120);
     if (balance.unlimited())
       addImage(level, "coin_count", kInfinityPicture, kInfinityWidth, kInfinityHeight, 670, 123);
@@ -296,27 +293,27 @@ void checkSuccessfulEndScreenAchievements(LevelScene& level) {
   if (level.worldNum < 1 || !rules::isLevelWon(level.cakeCount, level.numCakesRequired)) return;
   std::vector<std::string> awards;
   std::string beat = "beat_world_" + std::to_string(level.worldNum);
-  if (level.levelNum == getNumLevels() && !earned(beat)) awards.push_back(beat);
-  if (!earned("no_coins") && level.coinCount == 0) awards.push_back("no_coins");
+  if (level.levelNum == getNumLevels() && !earned(level, beat)) awards.push_back(beat);
+  if (!earned(level, "no_coins") && level.coinCount == 0) awards.push_back("no_coins");
   const Value* team = platform::find(level.achievementCounters, "teamUpCoinCount");
-  if (!earned("team_up_coins") && level.glorpList.empty() && team && platform::asNumber(*team) == 0.0 &&
+  if (!earned(level, "team_up_coins") && level.glorpList.empty() && team && platform::asNumber(*team) == 0.0 &&
       level.coinCount > 0)
     awards.push_back("team_up_coins");
-  if (!earned("cords_over_time")) {
+  if (!earned(level, "cords_over_time")) {
     if (const Value* cords = platform::find(level.achievementCounters, "cordTotalCount")) {
-      storeSettings("achievement_count_cords_over_time", *cords);
-      saveSettings();
+      level.services.settings().store("achievement_count_cords_over_time", *cords);
+      level.services.settings().save();
     }
   }
-  if (!earned("3_star_45")) {
+  if (!earned(level, "3_star_45")) {
     int threeStar = 0;
-    int worlds = static_cast<int>(platform::asNumber(retrieveSettings("worlds")).value_or(0));
+    int worlds = static_cast<int>(platform::asNumber(level.services.settings().retrieve("worlds")).value_or(0));
     for (int w = 1; w <= worlds; ++w) {
       for (int l = 1; l <= getNumLevels(); ++l) {
-        if (settingSet("world_" + std::to_string(w) + "_" + std::to_string(l) + "_C_objective")) ++threeStar;
+        if (settingSet(level, "world_" + std::to_string(w) + "_" + std::to_string(l) + "_C_objective")) ++threeStar;
       }
     }
-    if (auto id = rules::threeStarAward(threeStar, earned("3_star_15"), earned("3_star_35"), false))
+    if (auto id = rules::threeStarAward(threeStar, earned(level, "3_star_15"), earned(level, "3_star_35"), false))
       awards.emplace_back(*id);
   }
   for (size_t k = 0; k < awards.size(); ++k) {
@@ -345,10 +342,10 @@ void doEndScreenAnimationFrame(LevelScene& level) {
     setButtonAlpha(level, fade.alpha);
     if (!fade.complete) return;
     if (level.options.isMusicOn) {
-      switchMusic(std::nullopt);
+      level.services.sounds().switchMusic(std::nullopt);
       std::string cheer = won ? "level_cheers" : "level_boos";
-      loadSound(cheer);
-      playSound(getSound(cheer));
+      level.services.sounds().loadSound(cheer);
+      if (auto sound = level.services.sounds().getSound(cheer)) level.services.audio().play(*sound);
     }
     level.gamePhase = phase::endCountLines;
   } else if (p == phase::endCountLines) {

@@ -20,57 +20,44 @@ namespace glorp::level {
 
 namespace {
 
-// The record's services while they still run (a level torn down at the end
-// of the program may outlive them).
-GameServices* liveServices(const LevelScene& scene) {
-  return scene.services && scene.services == GameServices::current() ? scene.services : nullptr;
-}
-
 // A once-only exit: the first of a visit stops the music and all audio and
 // cross-fades to its scene; later ones do nothing.
 void leaveFor(LevelScene& scene, const char* sceneName) {
   if (scene.isExiting) return;
   scene.isExiting = true;
-  if (GameServices* services = liveServices(scene)) {
-    services->sounds().switchMusic(std::nullopt);
-    services->audio().stopAll();
-  }
-  if (scene.engine) scene.engine->scenes().gotoScene(sceneName, "crossFade");
+  scene.services.sounds().switchMusic(std::nullopt);
+  scene.services.audio().stopAll();
+  scene.engine.scenes().gotoScene(sceneName, "crossFade");
 }
 
 }  // namespace
 
 void registerPlayHandlers(LevelScene& scene) {
   LevelScene* s = &scene;
-  platform::PhysicsWorld& physics = *scene.physics;
+  platform::PhysicsWorld& physics = scene.physics;
   physics.setCollisionHandler([s](const platform::ContactEvent& e) { onCollision(*s, e); });
   physics.setPreCollisionHandler([s](const platform::ContactEvent& e) { onPreCollision(*s, e); });
   physics.setPostCollisionHandler([s](const platform::ContactEvent& e) { onPostCollision(*s, e); });
   scene.contactHandlersSet = true;
   scene.touchListener =
-      scene.engine->input().addRuntimeListener([s](const platform::TouchEvent& e) { return onScreenTouch(*s, e); });
-  scene.frameListener = scene.engine->runtime().addFrameListener([s] { gameLoop(*s); }, scene.owner);
-  scene.systemListener = scene.engine->system().addAppListener([s](platform::AppEvent e) { onSystem(*s, e); });
+      scene.engine.input().addRuntimeListener([s](const platform::TouchEvent& e) { return onScreenTouch(*s, e); });
+  scene.frameListener = scene.engine.runtime().addFrameListener([s] { gameLoop(*s); }, scene.owner);
+  scene.systemListener = scene.engine.system().addAppListener([s](platform::AppEvent e) { onSystem(*s, e); });
 }
 
 void stopPhysicsEngine(LevelScene& scene) {
   scene.gamePhase = -1;
-  if (scene.physics) {
-    scene.physics->pause();
-    if (scene.contactHandlersSet) scene.physics->clearContactHandlers();
-  }
+  scene.physics.pause();
+  if (scene.contactHandlersSet) scene.physics.clearContactHandlers();
   scene.contactHandlersSet = false;
-  if (GameServices* services = liveServices(scene))
-    for (auto& [name, sustainer] : scene.soundSustainers)
-      if (sustainer.sound.valid()) services->audio().stop(sustainer.sound);
+  for (auto& [name, sustainer] : scene.soundSustainers)
+    if (sustainer.sound.valid()) scene.services.audio().stop(sustainer.sound);
 }
 
 void onExit(LevelScene& scene) {
-  if (scene.engine) {
-    if (scene.touchListener) scene.engine->input().removeRuntimeListener(scene.touchListener);
-    if (scene.frameListener) scene.engine->runtime().removeFrameListener(scene.frameListener);
-    if (scene.systemListener) scene.engine->system().removeAppListener(scene.systemListener);
-  }
+  if (scene.touchListener) scene.engine.input().removeRuntimeListener(scene.touchListener);
+  if (scene.frameListener) scene.engine.runtime().removeFrameListener(scene.frameListener);
+  if (scene.systemListener) scene.engine.system().removeAppListener(scene.systemListener);
   scene.touchListener = 0;
   scene.frameListener = 0;
   scene.systemListener = 0;
@@ -97,11 +84,14 @@ void tearDownLevel(LevelScene& s) {
   s.objectSpriteSheets.clear();
   s.objectSpriteSets.clear();
   s.objectSpriteFrameCounts.clear();
+  // The lists into the map go with it.
+  s.playerStartObjects.clear();
+  s.cameraObjects.reset();
   if (s.map) s.map->destroy();
   s.map.reset();
   s.objectLayer = nullptr;
   s.backgroundLayer = nullptr;
-  setLevelLoaded(false);
+  s.services.levelIsLoaded = false;
 }
 
 void goToLevelError(LevelScene& scene) { leaveFor(scene, "levelError"); }

@@ -33,13 +33,9 @@ LevelSceneHost::~LevelSceneHost() {
 
 void LevelSceneHost::willEnter() {
   tearDown();
-  scene_ = std::make_unique<LevelScene>();
+  scene_ = std::make_unique<LevelScene>(engine_, services_, zarn_);
   LevelScene& s = *scene_;
   LevelScene* sp = scene_.get();
-  s.engine = &engine_;
-  s.services = &services_;
-  s.zarn = &zarn_;
-  s.physics = &engine_.physics();
   // The visit's own timers, transitions and listeners: cancelled when the
   // level is torn down, so none reads a map that is gone. The level-error
   // hand-over stays with the scene: it must still fire after a stopped level.

@@ -1,21 +1,23 @@
 #include "level/play/PlayAbilities.h"
 
-#include <string>
-
+#include "app/GameServices.h"
 #include "app/Settings.h"
 #include "level/build/BuildSteps.h"
-#include "level/record/LevelCore.h"
-#include "level/record/LevelScene.h"
 #include "level/play/PlayCommon.h"
+#include "level/play/PlayEffects.h"
 #include "level/play/PlayLoop.h"
 #include "level/play/PlaySteps.h"
 #include "level/play/PlayTossEnd.h"
 #include "level/play/Powerups.h"
+#include "level/record/LevelCore.h"
+#include "level/record/LevelScene.h"
 #include "level/rules/Abilities.h"
 #include "level/rules/Phases.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
 #include "tilemap/MapView.h"
+
+#include <string>
 
 namespace glorp::level {
 
@@ -39,7 +41,9 @@ constexpr const char* kCommunityMarks[] = {
     "enemy_one_toss", "cords_over_time", "no_touch",          "float",    "team_up_coins",
 };
 
-bool earned(const std::string& id) { return retrieveSettings("achievement_" + id) == Value(true); }
+bool earned(const LevelScene& level, const std::string& id) {
+  return level.services.settings().retrieve("achievement_" + id) == Value(true);
+}
 
 void startTossCounters(LevelScene& level) {
   Value& c = level.achievementCounters;
@@ -48,32 +52,34 @@ void startTossCounters(LevelScene& level) {
     for (const char* id : kCommunityMarks) c[std::string("have_") + id] = true;
     return;
   }
-  for (const char* id : kCommunityMarks) c[std::string("have_") + id] = earned(id);
+  for (const char* id : kCommunityMarks) c[std::string("have_") + id] = earned(level, id);
   for (const TossCounter& t : kTossCounters)
-    if (!earned(t.id)) c[t.counter] = 0;
-  if (!earned("cake_one_toss") || !earned("cake_5_one_toss")) c["cakeOneTossCount"] = 0;
+    if (!earned(level, t.id)) c[t.counter] = 0;
+  if (!earned(level, "cake_one_toss") || !earned(level, "cake_5_one_toss")) c["cakeOneTossCount"] = 0;
 
   if (const Value* cords = platform::find(c, "cordTotalCount"); !cords || cords->is_null()) {
-    if (!earned("cords_over_time"))
-      c["cordTotalCount"] = platform::asNumber(retrieveSettings("achievement_count_cords_over_time")).value_or(0);
+    if (!earned(level, "cords_over_time"))
+      c["cordTotalCount"] =
+          platform::asNumber(level.services.settings().retrieve("achievement_count_cords_over_time")).value_or(0);
   } else {
-    storeSettings("achievement_count_cords_over_time", *cords);
-    saveSettings();
+    level.services.settings().store("achievement_count_cords_over_time", *cords);
+    level.services.settings().save();
   }
-  if (!earned("team_up_coins")) {
+  if (!earned(level, "team_up_coins")) {
     std::optional<int> team;
     if (auto n = platform::asNumber(platform::find(c, "teamUpCoinCount") ? *platform::find(c, "teamUpCoinCount")
                                                                           : Value()))
       team = static_cast<int>(*n);
     c["teamUpCoinCount"] = rules::teamUpCoinCountAtLaunch(team, level.coinCount);
   }
-  if (!earned("no_touch")) {
+  if (!earned(level, "no_touch")) {
     level.play.noTouchSpan = rules::startFlightSpan(static_cast<double>(play::now(level)), 0);
   }
-  if (!earned("float")) level.play.floatSpan.reset();
+  if (!earned(level, "float")) level.play.floatSpan.reset();
 
-  const Value outfit = retrieveSettings("sprite_" + level.glorpName);
-  if (auto id = platform::asText(outfit); id && !id->empty() && *id != level.glorpName && !earned("use_accessory"))
+  const Value outfit = level.services.settings().retrieve("sprite_" + level.glorpName);
+  if (auto id = platform::asText(outfit);
+      id && !id->empty() && *id != level.glorpName && !earned(level, "use_accessory"))
     showAchievement(level, "use_accessory");
 }
 
@@ -108,8 +114,8 @@ void givePowerupBack(LevelScene& level, std::string_view powerup) {
   int count = ++level.powerupsRemaining[name];
   auto start = level.powerupsStarting.find(name);
   if (rules::refundWritesSetting(count, start == level.powerupsStarting.end() ? 0 : start->second)) {
-    storeSettings("inventory_" + name, Value(count));
-    saveSettings();
+    level.services.settings().store("inventory_" + name, Value(count));
+    level.services.settings().save();
   }
   play::setArmed(level, name, false);
   // The bar shows the count given back.
@@ -134,7 +140,8 @@ void onStartTouch(LevelScene& level, const ui::ButtonEvent& event) {
     if (level.map) level.map->view().setPosition(c.x, c.y);
     play::setAlpha(level.startButton, 0);
   } else if (level.gamePhase == rules::phase::flying || level.gamePhase == rules::phase::settling) {
-    level.engine->runtime().addTimer(1, [&level] { collideAllMagnetizedObjects(level); }, 1, level.owner);
+    level.engine.runtime().addTimer(
+        1, [&level] { collideAllMagnetizedObjects(level); }, 1, level.owner);
     showEndScreen(level);
   }
 }
@@ -176,7 +183,7 @@ void doBoostTap(LevelScene& level, const platform::TouchEvent& event) {
   const bool up = kind == rules::BoostTap::Up;
   double impulse = up ? level.glorpProperties.tapUpBoostAmount : level.glorpProperties.tapDownBoostAmount;
   body.applyLinearImpulseToCenter({0, impulse});
-  play::playEffect(level, up ? "tapsound_up" : "tapsound_down");
+  playLevelSound(level, up ? "tapsound_up" : "tapsound_down");
   boostRing(level, !up);
 }
 

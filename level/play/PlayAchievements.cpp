@@ -1,13 +1,14 @@
 #include "level/play/PlayAchievements.h"
 
-#include <cstdio>
-#include <memory>
-
 #include "app/Achievements.h"
 #include "app/GameServices.h"
 #include "app/Settings.h"
 #include "level/play/PlayCommon.h"
+#include "level/play/PlayEffects.h"
 #include "platform/engine/Engine.h"
+
+#include <cstdio>
+#include <memory>
 
 namespace glorp::level {
 
@@ -45,7 +46,7 @@ void unlock(GameServices& services, const std::string& id) {
 
 // The scene is still on screen: its pause button exists and there is a
 // view to show the pop-up in.
-bool sceneShown(const LevelScene& level) { return level.pauseButton && level.sceneView && level.engine; }
+bool sceneShown(const LevelScene& level) { return level.pauseButton && level.sceneView; }
 
 // The pop-up is still the one these parts make up.
 bool stillShown(const LevelScene& level, const Ref<DisplayObject>& block) {
@@ -53,7 +54,7 @@ bool stillShown(const LevelScene& level, const Ref<DisplayObject>& block) {
 }
 
 void slide(LevelScene& level, const Ref<DisplayObject>& part, double y) {
-  level.engine->runtime().addTransition(part, TransitionDef{.time = kAchievementSlideMs, .y = y, .owner = level.owner});
+  level.engine.runtime().addTransition(part, TransitionDef{.time = kAchievementSlideMs, .y = y, .owner = level.owner});
 }
 
 void removePopup(LevelScene& level) {
@@ -91,13 +92,13 @@ void showPopup(LevelScene& level, const std::string& name) {
   level.achievementText = view->insert(text);
   Ref<DisplayObject> b = level.achievementBlock, i = level.achievementIcon, t = level.achievementText;
 
-  play::playEffect(level, "achievement_reached");
+  playLevelSound(level, "achievement_reached");
 
   slide(level, b, bottom - 75);
   slide(level, i, bottom - 60);
   slide(level, t, bottom - 30);
 
-  platform::Runtime& runtime = level.engine->runtime();
+  platform::Runtime& runtime = level.engine.runtime();
   LevelScene* lp = &level;
   runtime.addTimer(
       kAchievementToFrontMs,
@@ -150,16 +151,16 @@ std::string achievementName(const std::string& id) {
 }
 
 void awardAchievement(LevelScene& level, const std::string& id) {
-  GameServices* services = level.services;
-  if (!services || isEarned(*services, id)) return;
+  GameServices& services = level.services;
+  if (isEarned(services, id)) return;
   if (level.achievementBlock) {
-    retryLater(level, *services, id);
+    retryLater(level, services, id);
     return;
   }
   const bool shown = sceneShown(level);
-  record(*services, id, shown);
+  record(services, id, shown);
   if (shown) showPopup(level, achievementName(id));
-  unlock(*services, id);
+  unlock(services, id);
 }
 
 }  // namespace glorp::level

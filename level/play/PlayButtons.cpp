@@ -66,8 +66,9 @@ void actOn(LevelScene& level, const ButtonTarget& target) {
     level.toPop.push_back(g->id);
     playLevelSound(level, g->breakSound.value_or("poof"));
   } else if (g->onZoneName && g->onZoneName->action == "rotate") {
-    if (d && level.engine) {
-      level.engine->runtime().addTransition(g->display, {.time = 1000, .rotation = g->onZoneName->amount, .owner = level.owner});
+    if (d) {
+      level.engine.runtime().addTransition(g->display,
+                                           {.time = 1000, .rotation = g->onZoneName->amount, .owner = level.owner});
     }
   } else if (g->actionOnButton == "hide") {
     if (d) d->setAlpha(0);
@@ -110,7 +111,8 @@ void pressButton(LevelScene& level, GameObject& button) {
   level.buttonZones.swap(kept);
   for (const ButtonTarget& t : named) actOn(level, t);
 
-  if (level.engine) level.engine->runtime().addTimer(1, [&level] { destroyGatheredTiles(level); }, 1, level.owner);
+  level.engine.runtime().addTimer(
+      1, [&level] { destroyGatheredTiles(level); }, 1, level.owner);
 }
 
 }  // namespace glorp::level

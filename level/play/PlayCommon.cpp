@@ -11,7 +11,7 @@
 
 namespace glorp::level::play {
 
-platform::TimeMs now(const LevelScene& level) { return level.engine ? level.engine->runtime().now() : 0; }
+platform::TimeMs now(const LevelScene& level) { return level.engine.runtime().now(); }
 
 GameObject* creature(const LevelScene& level) {
   GameObject* rec = level.object(level.player);
@@ -31,8 +31,8 @@ rules::Vec2 creaturePosition(const LevelScene& level) {
 
 platform::Body creatureBody(const LevelScene& level) {
   auto* d = creatureDisplay(level);
-  if (!d || !level.engine) return {};
-  return level.engine->physics().bodyOf(*d);
+  if (!d) return {};
+  return level.engine.physics().bodyOf(*d);
 }
 
 rules::Vec2 viewPosition(const LevelScene& level) {
@@ -46,8 +46,7 @@ double mapScale(const LevelScene& level) {
 }
 
 rules::Vec2 screenOrigin(const LevelScene& level) {
-  if (!level.engine) return {};
-  return {level.engine->stage().screenOriginX(), level.engine->stage().screenOriginY()};
+  return {level.engine.stage().screenOriginX(), level.engine.stage().screenOriginY()};
 }
 
 std::optional<rules::Vec2> startPoint(const LevelScene& level, size_t slot) {
@@ -68,12 +67,6 @@ void setAlpha(const platform::Ref<platform::DisplayObject>& object, double alpha
 
 void toFront(platform::DisplayObject* object) {
   if (object && object->parent()) object->parent()->toFront(object);
-}
-
-void playEffect(const LevelScene& level, std::string_view name) {
-  if (!level.options.isSoundOn) return;
-  if (!getSound(name)) loadSound(name);
-  if (auto s = getSound(name)) playSound(s);
 }
 
 bool armed(const LevelScene& level, std::string_view powerup) {
@@ -111,20 +104,19 @@ void setPreviewState(LevelScene& level, TextMode mode) {
 }
 
 platform::Body makeCreatureBody(LevelScene& level, platform::DisplayObject& sprite) {
-  if (!level.engine) return {};
   std::vector<platform::Point> outline;
   for (const rules::Vec2& p : rules::playerShape) outline.push_back({p.x, p.y});
   const rules::GlorpProperties& g = level.glorpProperties;
-  return level.engine->physics().addBody(sprite, platform::BodyDef{
-                                                     .type = platform::BodyType::Dynamic,
-                                                     .shapes = {platform::ShapeDef::polygon(outline)},
-                                                     .density = g.density,
-                                                     .friction = g.friction,
-                                                     .bounce = g.bounce,
-                                                     .filter = {.categoryBits = 1, .maskBits = 1},
-                                                     .isBullet = true,
-                                                     .isSleepingAllowed = false,
-                                                 });
+  return level.engine.physics().addBody(sprite, platform::BodyDef{
+                                                    .type = platform::BodyType::Dynamic,
+                                                    .shapes = {platform::ShapeDef::polygon(outline)},
+                                                    .density = g.density,
+                                                    .friction = g.friction,
+                                                    .bounce = g.bounce,
+                                                    .filter = {.categoryBits = 1, .maskBits = 1},
+                                                    .isBullet = true,
+                                                    .isSleepingAllowed = false,
+                                                });
 }
 
 // A noPanIfMoving object near the creature still moves; removed ones are
@@ -137,7 +129,7 @@ bool nearbyObjectMoves(LevelScene& level, rules::Vec2 creature) {
       list.erase(list.begin() + static_cast<long>(i));
       continue;
     }
-    platform::Body body = level.engine->physics().bodyOf(*o);
+    platform::Body body = level.engine.physics().bodyOf(*o);
     platform::Point v = body.linearVelocity();
     if (rules::holdsTossOpen({o->x(), o->y()}, {v.x, v.y}, creature)) return true;
     ++i;

@@ -48,10 +48,6 @@ void setAlpha(const platform::Ref<T>& object, double alpha) {
 // Brings an object to the front of its group.
 void toFront(platform::DisplayObject* object);
 
-// Plays a sound effect by name (loaded on first use) when the level's sound
-// is on.
-void playEffect(const LevelScene& level, std::string_view name);
-
 // The powerup armed for the next toss.
 bool armed(const LevelScene& level, std::string_view powerup);
 void setArmed(LevelScene& level, std::string_view powerup, bool on);

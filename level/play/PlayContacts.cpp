@@ -28,7 +28,7 @@ namespace {
 using platform::ContactPhase;
 using platform::DisplayObject;
 
-platform::TimeMs nowOf(const LevelScene& level) { return level.engine ? level.engine->runtime().now() : 0; }
+platform::TimeMs nowOf(const LevelScene& level) { return level.engine.runtime().now(); }
 
 // One body of a contact as the rules read it.
 struct Party {
@@ -130,8 +130,8 @@ void collectItem(LevelScene& level, GameObject& item) {
 // After 1 ms: the magnet's items are collected (the end of the toss is in
 // place by then).
 void collectMagnetizedSoon(LevelScene& level) {
-  if (!level.engine) return;
-  level.engine->runtime().addTimer(1, [&level] { collideAllMagnetizedObjects(level); }, 1, level.owner);
+  level.engine.runtime().addTimer(
+      1, [&level] { collideAllMagnetizedObjects(level); }, 1, level.owner);
 }
 
 void endToss(LevelScene& level, const Party& other) {
@@ -157,10 +157,8 @@ void landingSounds(LevelScene& level, const Party& other) {
     return;
   level.lastSFXPlayTimes["land"] = now;
   int r = 1, h = 1;
-  if (level.engine) {
-    r = static_cast<int>(level.engine->random().between(1, 3));
-    h = static_cast<int>(level.engine->random().between(1, 4));
-  }
+  r = static_cast<int>(level.engine.random().between(1, 3));
+  h = static_cast<int>(level.engine.random().between(1, 4));
   std::string name = lowerCase(level.glorpName);
   playLevelSound(level, "glorp_" + name + "_land_" + std::to_string(r));
   playLevelSound(level, "glorp_hit_" + std::to_string(h));
@@ -249,7 +247,7 @@ void playCrackSound(LevelScene& level, const GameObject& object, bool breaksOrCr
     playLevelSound(level, *object.breakSound);
   } else if (sound == rules::CrackSound::RandomCrack) {
     level.lastSFXPlayTimes["crack"] = now;
-    int n = level.engine ? static_cast<int>(level.engine->random().between(1, 4)) : 1;
+    int n = static_cast<int>(level.engine.random().between(1, 4));
     playLevelSound(level, "crack_" + std::to_string(n));
   }
 }

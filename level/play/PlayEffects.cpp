@@ -55,11 +55,11 @@ platform::DisplayObject* creatureDisplay(const LevelScene& level) {
   return p ? p->display.get() : nullptr;
 }
 
-void playLevelSound(LevelScene& level, const std::string& name) {
+void playLevelSound(const LevelScene& level, std::string_view name) {
   if (!level.options.isSoundOn) return;
-  glorp::loadSound(name);
-  glorp::playSound(glorp::getSound(name));
-  (void)level;
+  SoundBank& bank = level.services.sounds();
+  bank.loadSound(name);
+  if (auto sound = bank.getSound(name)) level.services.audio().play(*sound);
 }
 
 std::optional<int> depthOf(const LevelScene& level, const platform::DisplayObject* object) {
@@ -110,12 +110,12 @@ void addSoundSustainer(LevelScene& level, const std::string& name) {
     return;
   }
   if (!level.options.isSoundOn) return;
-  glorp::loadSound(name);
-  auto sound = glorp::getSound(name);
-  GameServices* services = GameServices::current();
-  if (!sound || !services) return;
+  SoundBank& bank = level.services.sounds();
+  bank.loadSound(name);
+  auto sound = bank.getSound(name);
+  if (!sound) return;
   SoundSustainer s;
-  s.sound = services->audio().play(*sound, {.loops = -1});
+  s.sound = level.services.audio().play(*sound, {.loops = -1});
   s.count = 1;
   level.soundSustainers[name] = s;
 }
@@ -126,7 +126,7 @@ void removeSoundSustainerByName(LevelScene& level, const std::string& name) {
   if (--it->second.count > 0) return;
   // The loop stops with its last holder even when sound was switched off
   // since it started.
-  if (GameServices* services = GameServices::current()) services->audio().stop(it->second.sound);
+  level.services.audio().stop(it->second.sound);
   level.soundSustainers.erase(it);
 }
 
@@ -142,9 +142,7 @@ void removeSoundSustainer(LevelScene& level, GameObjectId object) {
 }
 
 void stopAllSoundSustainers(LevelScene& level) {
-  if (GameServices* services = GameServices::current()) {
-    for (auto& [name, s] : level.soundSustainers) services->audio().stop(s.sound);
-  }
+  for (auto& [name, s] : level.soundSustainers) level.services.audio().stop(s.sound);
   level.soundSustainers.clear();
 }
 
@@ -172,8 +170,8 @@ void countCord(LevelScene& level) {
   double next = *n + 1;
   if (next >= 20) {
     showAchievement(level, "cords_over_time");
-    removeSettings("achievement_count_cords_over_time");
-    saveSettings();
+    level.services.settings().remove("achievement_count_cords_over_time");
+    level.services.settings().save();
     level.achievementCounters["have_cords_over_time"] = true;
     level.achievementCounters.erase("cordTotalCount");
     return;
@@ -216,7 +214,7 @@ void spawnCake(LevelScene& level, double x, double y, int depth) {
   GameObjectId cakeId = level.makeGameObject(cake);
   GameObject* rec = level.object(cakeId);
   rec->score = rules::cakePoints;
-  if (level.physics) rec->body = level.physics->bodyOf(*cake);
+  rec->body = level.physics.bodyOf(*cake);
   // Inserted at the same depth, the ghost stands just behind the cake.
   auto ghost = initializeObject(level, "cake", x, y, false, depth);
   GameObjectId ghostId{};
@@ -248,7 +246,7 @@ void updateBalloonLift(LevelScene& level) {
 }
 
 void updateDelayedPlays(LevelScene& level) {
-  platform::TimeMs now = level.engine ? level.engine->runtime().now() : 0;
+  platform::TimeMs now = level.engine.runtime().now();
   size_t out = 0;
   for (size_t i = 0; i < level.delayedPlays.size(); ++i) {
     auto& sprite = level.delayedPlays[i];
@@ -401,7 +399,7 @@ void updateForceZones(LevelScene& level) {
 
 void makeFireParticlesAt(LevelScene& level, platform::Point centre, double width, double height, bool strong) {
   platform::Group* group = level.objectGroup();
-  if (!group || !level.physics) return;
+  if (!group) return;
   platform::Color colour = platform::Color::rgb255(level.textColorR, level.textColorG, level.textColorB);
   for (const rules::FireParticle& p : rules::fireParticles({centre.x, centre.y}, width, height, strong)) {
     auto rect = platform::RectShape::create(1, 1);
@@ -411,10 +409,10 @@ void makeFireParticlesAt(LevelScene& level, platform::Point centre, double width
     GameObjectId id = level.makeGameObject(rect);
     GameObject* rec = level.object(id);
     rec->onFire = true;
-    rec->body = level.physics->addBody(*rect, {.type = platform::BodyType::Dynamic,
-                                               .shapes = {platform::ShapeDef::rect(1, 1)},
-                                               .density = 100,
-                                               .filter = {.categoryBits = 1, .maskBits = 1}});
+    rec->body = level.physics.addBody(*rect, {.type = platform::BodyType::Dynamic,
+                                              .shapes = {platform::ShapeDef::rect(1, 1)},
+                                              .density = 100,
+                                              .filter = {.categoryBits = 1, .maskBits = 1}});
     rec->body.applyLinearImpulseToCenter({p.impulse.x, p.impulse.y});
     addFade(level, Ref<DisplayObject>(rect), rules::fireParticleFade);
   }
@@ -425,7 +423,7 @@ void makeFireParticles(LevelScene& level, const Ref<DisplayObject>& object, bool
   if (!d) return;
   GameObject* g = level.objectFor(d);
   if ((g && (g->noPanIfMoving || g->isPlayer)) || d == creatureDisplay(level)) {
-    level.noPanIfMovingTimer = level.engine ? level.engine->runtime().now() : 0;
+    level.noPanIfMovingTimer = level.engine.runtime().now();
   }
   platform::Point size = ownSize(*d);
   makeFireParticlesAt(level, {d->x(), d->y()}, size.x, size.y, strong);

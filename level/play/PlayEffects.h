@@ -7,11 +7,12 @@
 // All of these run on the main thread outside the physics step (they may
 // remove joints and bodies), except where a comment says otherwise.
 
-#include <optional>
-#include <string>
-
 #include "level/record/LevelScene.h"
 #include "platform/display/Display.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace glorp::level {
 
@@ -54,8 +55,8 @@ platform::Point ownSize(const platform::DisplayObject& object);
 // --- Small helpers.
 // The creature's display, or null.
 platform::DisplayObject* creatureDisplay(const LevelScene& level);
-// Plays an effect by name when sound is on (loaded on demand).
-void playLevelSound(LevelScene& level, const std::string& name);
+// Plays an effect by name when the level's sound is on (loaded on first use).
+void playLevelSound(const LevelScene& level, std::string_view name);
 // Depth of a display object in the object layer's group (back to front, from
 // 0), or nothing when it is not there.
 std::optional<int> depthOf(const LevelScene& level, const platform::DisplayObject* object);

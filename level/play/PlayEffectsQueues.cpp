@@ -22,7 +22,7 @@ namespace {
 using platform::DisplayObject;
 using platform::Ref;
 
-platform::TimeMs nowOf(const LevelScene& level) { return level.engine ? level.engine->runtime().now() : 0; }
+platform::TimeMs nowOf(const LevelScene& level) { return level.engine.runtime().now(); }
 
 // Takes a queue's entries, including those added while it is emptied.
 template <class Fn>
@@ -123,15 +123,14 @@ GameObjectId placeEnemySprite(LevelScene& level, const std::string& key, const P
   if (!sprite) return {};
   sprite->setRotation(pose.rotation);
   GameObjectId id = level.makeGameObject(sprite);
-  if (radius > 0 && level.physics) {
-    level.object(id)->body = level.physics->addBody(
-        *sprite, {.type = platform::BodyType::Dynamic,
-                  .shapes = {platform::ShapeDef::circle(radius)},
-                  .density = rules::enemyDensity,
-                  .friction = rules::enemyFriction,
-                  .bounce = rules::enemyBounce,
-                  .filter = {.categoryBits = 1, .maskBits = 1},
-                  .isSleepingAllowed = false});
+  if (radius > 0) {
+    level.object(id)->body = level.physics.addBody(*sprite, {.type = platform::BodyType::Dynamic,
+                                                             .shapes = {platform::ShapeDef::circle(radius)},
+                                                             .density = rules::enemyDensity,
+                                                             .friction = rules::enemyFriction,
+                                                             .bounce = rules::enemyBounce,
+                                                             .filter = {.categoryBits = 1, .maskBits = 1},
+                                                             .isSleepingAllowed = false});
   }
   level.gameObjects.push_back(id);
   return id;
@@ -139,7 +138,7 @@ GameObjectId placeEnemySprite(LevelScene& level, const std::string& key, const P
 
 void burst(LevelScene& level, GameObject& g) {
   DisplayObject* d = g.display.get();
-  platform::Runtime* runtime = level.engine ? &level.engine->runtime() : nullptr;
+  platform::Runtime* runtime = &level.engine.runtime();
   // Fuses to other explosives start burning toward them.
   for (GameObjectId cordId : g.cords) {
     GameObject* cord = level.objects.live(cordId);
@@ -243,17 +242,15 @@ void damage(LevelScene& level, GameObject& g) {
     rec->noPanIfMoving = true;
     level.noPanIfMovingObjects.push_back(Ref<DisplayObject>(image));
   }
-  if (level.physics) {
-    PhysicsParams params = old.physics.value_or(PhysicsParams{});
-    rec->body = level.physics->addBody(
-        *image, {.type = old.isStatic ? platform::BodyType::Static : platform::BodyType::Dynamic,
-                 .shapes = {shapeFrom(params)},
-                 .density = params.density,
-                 .friction = params.friction,
-                 .bounce = params.bounce,
-                 .filter = params.filter,
-                 .isSleepingAllowed = false});
-  }
+  PhysicsParams params = old.physics.value_or(PhysicsParams{});
+  rec->body =
+      level.physics.addBody(*image, {.type = old.isStatic ? platform::BodyType::Static : platform::BodyType::Dynamic,
+                                     .shapes = {shapeFrom(params)},
+                                     .density = params.density,
+                                     .friction = params.friction,
+                                     .bounce = params.bounce,
+                                     .filter = params.filter,
+                                     .isSleepingAllowed = false});
   level.gameObjects.push_back(id);
 }
 
@@ -304,9 +301,10 @@ void processToSparkle(LevelScene& level) {
     Pose pose = removeEnemy(level, *g);
     if (type == "SPEARMINT") {
       GameObjectId dying = placeEnemySprite(level, "SPEARMINT_DIE", pose, 43);
-      if (!dying || !level.engine) return;
+      if (!dying) return;
       level.object(dying)->enemyType = "SPEARMINT";
-      level.engine->runtime().addTimer(500, [&level, dying] { level.toBall.push_back(dying); }, 1, level.owner);
+      level.engine.runtime().addTimer(
+          500, [&level, dying] { level.toBall.push_back(dying); }, 1, level.owner);
       return;
     }
     GameObjectId sparkle = placeEnemySprite(level, "player_sparkle", pose, 0);

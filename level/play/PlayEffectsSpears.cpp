@@ -43,14 +43,12 @@ void startThrow(LevelScene& level, GameObject& thrower, platform::DisplayObject&
   GameObjectId id = level.makeGameObject(spear);
   GameObject* rec = level.object(id);
   rec->isSpear = true;
-  if (level.physics) {
-    rec->body = level.physics->addBody(*spear, {.type = platform::BodyType::Dynamic,
-                                                .shapes = {platform::ShapeDef::rect(110, 41)},
-                                                .density = 1,
-                                                .filter = {.categoryBits = 1, .maskBits = 1},
-                                                .isSleepingAllowed = false,
-                                                .linearVelocity = {launch.velocity.x, launch.velocity.y}});
-  }
+  rec->body = level.physics.addBody(*spear, {.type = platform::BodyType::Dynamic,
+                                             .shapes = {platform::ShapeDef::rect(110, 41)},
+                                             .density = 1,
+                                             .filter = {.categoryBits = 1, .maskBits = 1},
+                                             .isSleepingAllowed = false,
+                                             .linearVelocity = {launch.velocity.x, launch.velocity.y}});
   addFade(level, platform::Ref<platform::DisplayObject>(spear), rules::spearFade);
 }
 

@@ -1,20 +1,21 @@
 #include "level/play/PlayHud.h"
 
-#include <string>
-
 #include "app/Flags.h"
+#include "app/GameServices.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
 #include "level/build/LevelBuild.h"
-#include "level/record/LevelCore.h"
-#include "level/record/LevelScene.h"
 #include "level/play/PlayAbilities.h"
 #include "level/play/PlayCommon.h"
 #include "level/play/PlayLifecycle.h"
+#include "level/record/LevelCore.h"
+#include "level/record/LevelScene.h"
 #include "level/rules/FlightTime.h"
 #include "level/rules/Phases.h"
 #include "level/rules/Scoring.h"
 #include "platform/engine/Engine.h"
+
+#include <string>
 
 namespace glorp::level {
 
@@ -40,7 +41,7 @@ std::shared_ptr<ui::Button> button(LevelScene& level, const std::string& file, c
   def.text = std::string();
   def.font = "Helvetica";
   def.size = Value(16);
-  auto b = ui::Button::create(*level.engine, std::move(def));
+  auto b = ui::Button::create(level.engine, std::move(def));
   if (auto* layer = buttonLayer(level)) layer->insert(b);
   return b;
 }
@@ -51,7 +52,7 @@ void closePauseMenu(LevelScene& level) {
   level.play.pauseMenu.clear();
   level.play.musicButton.reset();
   level.play.soundButton.reset();
-  level.engine->runtime().addTimer(
+  level.engine.runtime().addTimer(
       1,
       [menu = std::move(menu)] {
         for (auto& r : menu)
@@ -118,7 +119,7 @@ bool toggleDue(LevelScene& level) { return level.options.lastButtonTouchTime + 5
 }  // namespace
 
 void onHudButton(LevelScene& level, const ui::ButtonEvent& event) {
-  if (!event.id || !level.engine) return;
+  if (!event.id) return;
   const std::string& id = *event.id;
   if (event.phase == "press") {
     if (id == "PauseButton") pauseLevel(level);
@@ -132,7 +133,7 @@ void onHudButton(LevelScene& level, const ui::ButtonEvent& event) {
 void pauseLevel(LevelScene& level) {
   if (!rules::canPause(level.gamePhase, !level.pastTouchIDs.empty(), level.options.startupComplete)) return;
   level.gamePhase = rules::pausedCopy(level.gamePhase);
-  level.engine->physics().pause();
+  level.engine.physics().pause();
   hidePowerupsAndStartingButtons(level);
   play::setAlpha(level.startButton, 0);
   level.pauseStartTime = play::now(level);
@@ -144,7 +145,7 @@ void resumeLevel(LevelScene& level) {
   closePauseMenu(level);
   addPausedSpan(level);
   level.gamePhase = rules::pausedCopy(level.gamePhase);
-  level.engine->physics().start();
+  level.engine.physics().start();
   if (level.gamePhase == rules::phase::flying) {
     if (rules::startButtonDue(static_cast<double>(level.flightStartTime), static_cast<double>(play::now(level)),
                               static_cast<double>(level.pauseTimeThisFlight))) {
@@ -162,7 +163,7 @@ void leaveFromPauseMenu(LevelScene& level, PauseExit exit) {
   if (!beginLeaving(level)) return;
   stopPhysicsEngine(level);
   onExit(level);
-  setFlag("replayCount", Value());
+  level.services.flags().set("replayCount", Value());
   closePauseMenu(level);
   switch (exit) {
     case PauseExit::LevelMenu: leaveAfter(level, 100, goToLevelMenuOrWorld); break;
@@ -175,13 +176,13 @@ void replayLevel(LevelScene& level) {
   if (!rules::isRunning(level.gamePhase) || !level.options.startupComplete) return;
   if (!beginLeaving(level)) return;
   stopPhysicsEngine(level);
-  setFlag("incrementLevel", Value());
-  setFlag("skipModal", Value(true));
-  setFlag("skipPan", Value(true));
+  level.services.flags().set("incrementLevel", Value());
+  level.services.flags().set("skipModal", Value(true));
+  level.services.flags().set("skipPan", Value(true));
   onExit(level);
   std::optional<int> count;
-  if (auto n = platform::asNumber(getFlag("replayCount"))) count = static_cast<int>(*n);
-  setFlag("replayCount", Value(rules::replayCountAfterReplay(count)));
+  if (auto n = platform::asNumber(level.services.flags().get("replayCount"))) count = static_cast<int>(*n);
+  level.services.flags().set("replayCount", Value(rules::replayCountAfterReplay(count)));
   leaveAfter(level, 100, goToInterLevel);
 }
 
@@ -192,10 +193,10 @@ void openHelp(LevelScene& level) {
   if (level.gamePhase == rules::phase::built) return;
   if (!rules::canOpenHelp(level.gamePhase, static_cast<bool>(level.tutorialModal))) return;
   if (level.modalGraphics.empty()) return;
-  level.engine->physics().pause();
+  level.engine.physics().pause();
   level.gamePhase = rules::pausedCopy(level.gamePhase);
   level.pauseStartTime = play::now(level);
-  const std::string& model = level.engine->system().info().model;
+  const std::string& model = level.engine.system().info().model;
   const bool tall = model == "iPad" || model == "iPad Simulator";
   rules::Vec2 o = play::screenOrigin(level);
   auto img = picture(level, "levelobjects/" + level.modalGraphics.front() + ".png", 0, o.y, 960, tall ? 720 : 640);
@@ -208,7 +209,7 @@ void closeHelp(LevelScene& level) {
   if (!(level.gamePhase < 0) || !level.play.helpCloseButton) return;
   platform::Ref<ui::Button> closer = level.play.helpCloseButton;
   level.play.helpCloseButton.reset();
-  level.engine->runtime().addTimer(
+  level.engine.runtime().addTimer(
       1,
       [&level, closer] {
         if (auto* b = closer.get()) b->removeSelf();
@@ -216,7 +217,7 @@ void closeHelp(LevelScene& level) {
         level.tutorialModal.reset();
         addPausedSpan(level);
         level.gamePhase = rules::pausedCopy(level.gamePhase);
-        level.engine->physics().start();
+        level.engine.physics().start();
       },
       1, level.owner);
 }
@@ -228,14 +229,14 @@ void toggleMusic(LevelScene& level) {
   }
   const bool on = !level.options.isMusicOn;
   if (on) {
-    playWorldMusic(level.worldNum);
+    level.services.sounds().playWorldMusic(level.worldNum);
   } else {
-    switchMusic(std::nullopt);
+    level.services.sounds().switchMusic(std::nullopt);
   }
-  storeSettings("isMusicOn", Value(on));
+  level.services.settings().store("isMusicOn", Value(on));
   level.options.isMusicOn = on;
   setToggleImage(level.play.musicButton, "music", on);
-  saveSettings();
+  level.services.settings().save();
   level.options.lastButtonTouchTime = play::now(level);
 }
 
@@ -245,10 +246,10 @@ void toggleSound(LevelScene& level) {
     return;
   }
   const bool on = !level.options.isSoundOn;
-  storeSettings("isSoundOn", Value(on));
+  level.services.settings().store("isSoundOn", Value(on));
   level.options.isSoundOn = on;
   setToggleImage(level.play.soundButton, "sound", on);
-  saveSettings();
+  level.services.settings().save();
   level.options.lastButtonTouchTime = play::now(level);
 }
 

@@ -1,6 +1,7 @@
 #include "level/play/PlayLifecycle.h"
 
 #include "app/Flags.h"
+#include "app/GameServices.h"
 #include "app/Settings.h"
 #include "level/build/LevelBuild.h"
 #include "level/record/LevelScene.h"
@@ -10,9 +11,8 @@
 namespace glorp::level {
 
 void onSystem(LevelScene& level, platform::AppEvent event) {
-  if (!level.engine) return;
-  platform::PhysicsWorld& world = level.engine->physics();
-  const platform::TimeMs now = level.engine->runtime().now();
+  platform::PhysicsWorld& world = level.engine.physics();
+  const platform::TimeMs now = level.engine.runtime().now();
   if (event == platform::AppEvent::Suspend) {
     rules::SuspendChange c = rules::suspendPhase(level.gamePhase);
     if (c.recordPauseStart) level.pauseStartTime = now;
@@ -38,14 +38,15 @@ bool beginLeaving(LevelScene& level) {
 bool isLeaving(const LevelScene& level) { return level.play.leaving || level.isExiting || level.errorReported(); }
 
 void leaveAfter(LevelScene& level, int delayMs, void (*exit)(LevelScene&)) {
-  if (!level.engine || !exit) return;
-  level.engine->runtime().addTimer(delayMs, [&level, exit] { exit(level); }, 1, level.owner);
+  if (!exit) return;
+  level.engine.runtime().addTimer(
+      delayMs, [&level, exit] { exit(level); }, 1, level.owner);
 }
 
 void goToLevelMenuOrWorld(LevelScene& level) {
   if (level.worldNum == 0) return goToCommunityMenu(level);
   const std::string key = "world_1_" + std::to_string(getNumLevels()) + "_A_objective";
-  if (retrieveSettings(key) == platform::Value(true)) {
+  if (level.services.settings().retrieve(key) == platform::Value(true)) {
     goToWorldMenu(level);
   } else {
     goToLevelMenu(level);

@@ -76,7 +76,6 @@ void parallaxFrame(LevelScene& level) {
 }  // namespace
 
 void gameLoop(LevelScene& level) {
-  if (!level.engine) return;
   double phase = level.gamePhase;
   if (rules::runsPerFrameWork(phase)) {
     updateLists(level);
@@ -205,7 +204,8 @@ void flightStep(LevelScene& level) {
   // 5. At rest: the end sprite and the wait.
   if (atRest) {
     noTouchCheck(level);
-    level.engine->runtime().addTimer(1, [&level] { collideAllMagnetizedObjects(level); }, 1, level.owner);
+    level.engine.runtime().addTimer(
+        1, [&level] { collideAllMagnetizedObjects(level); }, 1, level.owner);
     bool explode = level.glorpName == "DAZE" || play::armed(level, "bomb");
     prepareEndScreen(level, explode ? "explode" : "");
     return;

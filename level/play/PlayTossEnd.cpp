@@ -27,7 +27,7 @@ void removeObject(platform::DisplayObject* o) {
 void prepareEndScreen(LevelScene& level, std::string_view kind) {
   if (level.gamePhase != rules::phase::flying) return;
   level.gamePhase = rules::phase::settling;
-  platform::Runtime& rt = level.engine->runtime();
+  platform::Runtime& rt = level.engine.runtime();
   platform::Body body = play::creatureBody(level);
   if (kind == "explode") {
     body.setSensor(true);
@@ -61,7 +61,7 @@ void collideAllMagnetizedObjects(LevelScene& level) {
       event.objectA = c->display;
       event.bodyA = creatureBody;
       event.objectB = item->display;
-      event.bodyB = level.engine->physics().bodyOf(*item->display.get());
+      event.bodyB = level.engine.physics().bodyOf(*item->display.get());
       onCollision(level, event);
       if (!play::creature(level)) break;
     }
@@ -137,7 +137,7 @@ void resetPlayer(LevelScene& level) {
   level.gamePhase = rules::phase::built;
   rules::Vec2 first = play::firstStartPoint(level);
   platform::Point target = getClampedSlideToPosition(level, first.x, first.y);
-  platform::Runtime& rt = level.engine->runtime();
+  platform::Runtime& rt = level.engine.runtime();
   if (rules::viewOnTarget(play::viewPosition(level), {target.x, target.y})) {
     rt.addTimer(1, [&level] { startGame(level); }, 1, level.owner);
   } else {

@@ -1,15 +1,12 @@
 #include "level/play/PlayTouch.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 #include "app/ui/Button.h"
 #include "level/build/BuildSteps.h"
-#include "level/record/LevelCore.h"
-#include "level/record/LevelScene.h"
 #include "level/play/PlayAbilities.h"
 #include "level/play/PlayCommon.h"
+#include "level/play/PlayEffects.h"
+#include "level/record/LevelCore.h"
+#include "level/record/LevelScene.h"
 #include "level/rules/Abilities.h"
 #include "level/rules/Flick.h"
 #include "level/rules/Pan.h"
@@ -17,6 +14,10 @@
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
 #include "tilemap/MapView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace glorp::level {
 
@@ -113,8 +114,8 @@ void pickUp(LevelScene& level, size_t slot, int touchId) {
   level.glorpName = level.glorpList[slot];
   level.play.holdingTouch = touchId;
   if (level.options.isSoundOn && level.flingCoordinates.empty()) {
-    bool alternative = level.glorpName == "OLLY" && level.engine->random().between(0, 1) == 1;
-    play::playEffect(level, rules::touchSoundName(level.glorpName, alternative));
+    bool alternative = level.glorpName == "OLLY" && level.engine.random().between(0, 1) == 1;
+    playLevelSound(level, rules::touchSoundName(level.glorpName, alternative));
   }
   loadPlayerSprites(level);
   hidePowerups(level);
@@ -239,7 +240,7 @@ void aimingTouch(LevelScene& level, const platform::TouchEvent& e) {
 void launch(LevelScene& level, Vec2 release, const rules::FlickAnchor& flick) {
   level.gamePhase = rules::phase::flying;
   checkAchievementsPowerupsOnFlightStart(level);
-  play::playEffect(level, "fly");
+  playLevelSound(level, "fly");
   play::setPreviewState(level, play::TextMode::Guide);
   level.flightStartTime = play::now(level);
   level.pauseTimeThisFlight = 0;
@@ -322,7 +323,6 @@ void dismissTutorial(LevelScene& level) {
 }  // namespace
 
 bool onScreenTouch(LevelScene& level, const platform::TouchEvent& e) {
-  if (!level.engine) return true;
   const double phase = level.gamePhase;
   if (phase == rules::phase::panToStart) {
     startGame(level);

@@ -1,22 +1,23 @@
 #include "level/play/PowerupShop.h"
 
-#include <array>
-#include <memory>
-#include <string>
-
+#include "app/CoinBalance.h"
 #include "app/GameServices.h"
 #include "app/Settings.h"
-#include "app/CoinBalance.h"
 #include "app/ui/BalanceDisplay.h"
 #include "app/ui/Button.h"
 #include "level/play/EndScreen.h"
-#include "level/record/LevelCore.h"
-#include "level/record/LevelScene.h"
 #include "level/play/PlayCommon.h"
+#include "level/play/PlayEffects.h"
 #include "level/play/PlaySteps.h"
 #include "level/play/Powerups.h"
+#include "level/record/LevelCore.h"
+#include "level/record/LevelScene.h"
 #include "level/rules/Phases.h"
 #include "platform/engine/Engine.h"
+
+#include <array>
+#include <memory>
+#include <string>
 
 namespace glorp::level {
 
@@ -69,7 +70,7 @@ void addControl(LevelScene& level, const char* id, double left, double top, doub
   ui::ButtonDef def = ui::boxButtonDef(kSpacer, left, top, w, h, id, std::move(handler));
   def.font = "Helvetica";
   def.size = Value(16);
-  auto b = ui::Button::create(*level.engine, std::move(def));
+  auto b = ui::Button::create(level.engine, std::move(def));
   b->name = id;
   if (auto* layer = buttonLayer(level)) layer->insert(b);
   level.powerupMenuControls.push_back(b);
@@ -157,11 +158,11 @@ std::optional<double> shopSlideStep(double panelX, double stopAbove) {
 
 
 void showPowerupMenu(LevelScene& level) {
-  if (!level.engine || play::mapFlag(level, "hidePowerups")) return;
+  if (play::mapFlag(level, "hidePowerups")) return;
   if (level.gamePhase != rules::phase::aiming || !level.pastTouchIDs.empty() || !level.options.startupComplete)
     return;
   level.gamePhase = rules::phase::shopSlideIn;
-  level.engine->physics().pause();
+  level.engine.physics().pause();
   level.inventoryCoins = storedCoinBalance();
   hidePowerupsAndStartingButtons(level);
   makeShop(level);
@@ -170,22 +171,22 @@ void showPowerupMenu(LevelScene& level) {
 void buyPowerupPack(LevelScene& level, rules::Powerup p) {
   const int price = powerupPackPrice(p);
   if (!canPay(level.inventoryCoins, price)) {
-    play::playEffect(level, "fail");
+    playLevelSound(level, "fail");
     if (auto* message = level.powerupMenuResultText.get()) message->setText("You do not have enough coins");
     return;
   }
   const std::string name(rules::powerupName(p));
-  if (level.services) level.services->analytics().logEvent("purchase_level_" + name + "_3");
-  play::playEffect(level, "purchase");
+  level.services.analytics().logEvent("purchase_level_" + name + "_3");
+  playLevelSound(level, "purchase");
   if (auto after = balanceAfter(level.inventoryCoins, -price)) {
     level.inventoryCoins.coins = *after;
-    storeSettings("inventory_coin", Value(*after));
+    level.services.settings().store("inventory_coin", Value(*after));
     if (auto* balance = level.powerupMenuCoinText.get()) balance->setText(commaFormat(*after));
   }
   const std::string key = "inventory_" + name;
-  const int stored = static_cast<int>(platform::asNumber(retrieveSettings(key)).value_or(0));
-  storeSettings(key, Value(stored + 3));
-  saveSettings();
+  const int stored = static_cast<int>(platform::asNumber(level.services.settings().retrieve(key)).value_or(0));
+  level.services.settings().store(key, Value(stored + 3));
+  level.services.settings().save();
   // The bought three count as stored from the start of the visit, so the
   // next use writes the stored count down again.
   level.powerupsStarting[name] += 3;
@@ -229,7 +230,7 @@ void doPowerupMenuAnimationFrame(LevelScene& level) {
     level.powerupMenuRect.reset();
     showPowerupsAndStartingButtons(level);
     level.gamePhase = rules::phase::aiming;
-    if (level.engine) level.engine->physics().start();
+    level.engine.physics().start();
   }
 }
 

@@ -1,15 +1,17 @@
 #include "level/play/Powerups.h"
 
-#include <string>
-
+#include "app/GameServices.h"
 #include "app/Settings.h"
 #include "level/build/BuildSteps.h"
+#include "level/play/PlayCommon.h"
+#include "level/play/PlayEffects.h"
+#include "level/play/PowerupShop.h"
 #include "level/record/LevelCore.h"
 #include "level/record/LevelScene.h"
-#include "level/play/PlayCommon.h"
-#include "level/play/PowerupShop.h"
 #include "level/rules/Tuning.h"
 #include "platform/engine/Engine.h"
+
+#include <string>
 
 namespace glorp::level {
 
@@ -29,8 +31,8 @@ void takeOne(LevelScene& level, rules::Powerup p) {
   const int count = --level.powerupsRemaining[name];
   auto start = level.powerupsStarting.find(name);
   if (useWritesSetting(count, start == level.powerupsStarting.end() ? 0 : start->second)) {
-    storeSettings(settingsKey(p), Value(count));
-    saveSettings();
+    level.services.settings().store(settingsKey(p), Value(count));
+    level.services.settings().save();
   }
 }
 
@@ -96,20 +98,20 @@ void showPowerupCount(LevelScene& level, rules::Powerup p) {
 }
 
 void invokePowerup(LevelScene& level, rules::Powerup p, const ui::ButtonEvent& event) {
-  if (event.phase != "release" || !level.engine) return;
+  if (event.phase != "release") return;
   if (!(level.gamePhase > 0) || level.tutorialModal) return;
   if (powerupsRemaining(level, p) <= 0) {
     showPowerupMenu(level);
     return;
   }
   if (isAnyPowerupActive(level)) {
-    play::playEffect(level, "fail");
+    playLevelSound(level, "fail");
     return;
   }
-  if (retrieveSettings("achievement_use_powerup") != Value(true)) {
+  if (level.services.settings().retrieve("achievement_use_powerup") != Value(true)) {
     showAchievement(level, "use_powerup");
   } else {
-    play::playEffect(level, "powerup_button");
+    playLevelSound(level, "powerup_button");
   }
   takeOne(level, p);
   showPowerupCount(level, p);
@@ -145,7 +147,6 @@ ui::ButtonHandler powerupButtonHandler(LevelScene& level, std::string_view power
 }
 
 void widenCoinMagnets(LevelScene& level) {
-  if (!level.physics) return;
   const double radius = level.magnetRadius * rules::magnetBoostFactorArmed;
   for (GameObjectId id : level.gameObjects) {
     GameObject* collider = level.objects.live(id);
@@ -153,11 +154,11 @@ void widenCoinMagnets(LevelScene& level) {
     GameObject* item = level.objects.get(collider->collideObject);
     if (!item || item->score != 100) continue;
     if (auto* d = collider->display.get())
-      collider->body = level.physics->addBody(*d, platform::BodyDef{.type = platform::BodyType::Static,
-                                                                    .shapes = {platform::ShapeDef::circle(radius)},
-                                                                    .isSensor = true,
-                                                                    .filter = {.categoryBits = 1, .maskBits = 1},
-                                                                    .isSleepingAllowed = false});
+      collider->body = level.physics.addBody(*d, platform::BodyDef{.type = platform::BodyType::Static,
+                                                                   .shapes = {platform::ShapeDef::circle(radius)},
+                                                                   .isSensor = true,
+                                                                   .filter = {.categoryBits = 1, .maskBits = 1},
+                                                                   .isSleepingAllowed = false});
   }
 }
 

@@ -70,19 +70,18 @@ void drawPreviousTrail(LevelScene& scene) {
 void resetMagnets(LevelScene& scene) {
   if (scene.options.magnetBoostFactor == rules::magnetBoostFactorNormal) return;
   scene.options.magnetBoostFactor = rules::magnetBoostFactorNormal;
-  if (!scene.physics) return;
   for (GameObjectId id : scene.gameObjects) {
     GameObject* collider = scene.objects.live(id);
     if (!collider || !collider->collideObject) continue;
     GameObject* item = scene.objects.get(collider->collideObject);
     if (!item || item->score != 100) continue;
     if (auto* d = collider->display.get())
-      collider->body = scene.physics->addBody(
-          *d, platform::BodyDef{.type = platform::BodyType::Static,
-                                .shapes = {platform::ShapeDef::circle(scene.magnetRadius)},
-                                .isSensor = true,
-                                .filter = {.categoryBits = 1, .maskBits = 1},
-                                .isSleepingAllowed = false});
+      collider->body =
+          scene.physics.addBody(*d, platform::BodyDef{.type = platform::BodyType::Static,
+                                                      .shapes = {platform::ShapeDef::circle(scene.magnetRadius)},
+                                                      .isSensor = true,
+                                                      .filter = {.categoryBits = 1, .maskBits = 1},
+                                                      .isSleepingAllowed = false});
   }
 }
 

@@ -1,11 +1,15 @@
 #include "level/record/LevelScene.h"
 
+#include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
 #include "tilemap/ObjectLayer.h"
 
 namespace glorp::level {
 
 // The map (and with it the layers and bodies it made) goes with the record.
+LevelScene::LevelScene(platform::Engine& engine, GameServices& services, tilemap::Zarn& zarn)
+    : engine(engine), services(services), zarn(zarn), physics(engine.physics()) {}
+
 LevelScene::~LevelScene() = default;
 
 GameObjectId LevelScene::makeGameObject(const std::shared_ptr<platform::DisplayObject>& display) {

@@ -103,17 +103,17 @@ using PowerupCounts = std::map<std::string, int, std::less<>>;
 using RemoveEntry = std::variant<GameObjectId, platform::Ref<platform::DisplayObject>>;
 
 struct LevelScene {
-  LevelScene() = default;
+  // The engine, the run's services and its tile-map loader outlive the record.
+  LevelScene(platform::Engine& engine, GameServices& services, tilemap::Zarn& zarn);
   LevelScene(const LevelScene&) = delete;
   LevelScene& operator=(const LevelScene&) = delete;
   ~LevelScene();
 
-  // --- Services of the run (set by the scene before the build; they outlive
-  // the record).
-  platform::Engine* engine = nullptr;
-  GameServices* services = nullptr;
-  tilemap::Zarn* zarn = nullptr;
-  platform::PhysicsWorld* physics = nullptr;
+  // --- Services of the run (they outlive the record).
+  platform::Engine& engine;
+  GameServices& services;
+  tilemap::Zarn& zarn;              // the tile-map loader
+  platform::PhysicsWorld& physics;  // the engine's
   // Owner of the visit's timers, transitions and frame listeners (a fresh one
   // per visit, cancelled when the level is torn down).
   platform::OwnerId owner = platform::kGameOwner;
@@ -145,6 +145,7 @@ struct LevelScene {
   int skyEndR = 0, skyEndG = 255, skyEndB = 255;
   std::string skyGradientDirection = "down";
   // The remaining stops of the opening camera tour; absent without one.
+  // Objects of the map: emptied when the map is destroyed (tearDownLevel).
   std::optional<std::vector<tilemap::Object*>> cameraObjects{};
 
   // --- Rules of the level, from the flags and the map.
@@ -165,7 +166,7 @@ struct LevelScene {
   std::vector<GameObjectId> gameObjects{};   // build order; play appends spawned cakes
   std::vector<GameZoneId> gameZones{};
   std::vector<ButtonTarget> buttonZones{};
-  std::vector<tilemap::Object*> playerStartObjects{};  // slot order
+  std::vector<tilemap::Object*> playerStartObjects{};  // slot order; emptied with the map
   std::vector<std::string> glorpList{};
   std::vector<platform::Ref<platform::SpriteObject>> glorpStandbyIcons{};
   std::vector<GameObjectId> spearThrowers{};

@@ -19,8 +19,7 @@ namespace {
 constexpr double kDefaultStopDelayMs = 1000;
 
 platform::Point screenOrigin(const LevelScene& scene) {
-  if (!scene.engine) return {0, 0};
-  return {scene.engine->stage().screenOriginX(), scene.engine->stage().screenOriginY()};
+  return {scene.engine.stage().screenOriginX(), scene.engine.stage().screenOriginY()};
 }
 
 platform::Point objectPoint(const tilemap::Object& object) {
@@ -147,8 +146,8 @@ void showNextCamera(LevelScene& scene) {
     return;
   }
   platform::Group* world = scene.visual.get();
-  if (!scene.engine || !world || !scene.map) return;
-  platform::Runtime& runtime = scene.engine->runtime();
+  if (!world || !scene.map) return;
+  platform::Runtime& runtime = scene.engine.runtime();
   auto t = static_cast<platform::TimeMs>(std::max(0.0, *delayMs));
   // The stops are clamped at scale 1 but the view may be zoomed out: the
   // glide ends where the map still covers the screen.

@@ -29,8 +29,8 @@ std::optional<rules::Vec2> panTarget(const LevelScene& scene) {
 }
 
 void after1ms(LevelScene& scene, void (*step)(LevelScene&)) {
-  if (!scene.engine) return;
-  scene.engine->runtime().addTimer(1, [&scene, step] { step(scene); }, 1, scene.owner);
+  scene.engine.runtime().addTimer(
+      1, [&scene, step] { step(scene); }, 1, scene.owner);
 }
 
 }  // namespace

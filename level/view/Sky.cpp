@@ -10,8 +10,8 @@ namespace glorp::level {
 void makeSky(LevelScene& scene) {
   platform::Group* group = scene.gameGroup.get();
   if (!group) return;
-  double originX = scene.engine ? scene.engine->stage().screenOriginX() : 0;
-  double originY = scene.engine ? scene.engine->stage().screenOriginY() : 0;
+  double originX = scene.engine.stage().screenOriginX();
+  double originY = scene.engine.stage().screenOriginY();
   auto sky = platform::RectShape::create(scene.screenWidth, scene.screenHeight);
   sky->name = "sky";
   group->insert(sky);

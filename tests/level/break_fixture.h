@@ -5,23 +5,24 @@
 // game objects with bodies by hand, and hand synthetic contact events to the
 // handlers.
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
-#include <string>
-
-#include <gtest/gtest.h>
-
 #include "app/Flags.h"
 #include "level/build/LevelBuild.h"
 #include "level/errors/LevelErrorReporter.h"
 #include "level/errors/LevelErrors.h"
 #include "level/record/LevelScene.h"
 #include "tests/app/game_fixture.h"
+#include "tests/level/record_fixture.h"
 #include "tilemap/Map.h"
 #include "tilemap/ObjectLayer.h"
 #include "tilemap/Zarn.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
 
 namespace glorp::level::test {
 
@@ -32,17 +33,9 @@ class BreakFixture : public ::testing::Test {
     game.timedTrace.clear();
     game.start();
     engine = game.engine.get();
-    zarn = std::make_unique<tilemap::Zarn>(tilemap::ZarnSetup{.system = &engine->system(),
-                                                              .random = &engine->random(),
-                                                              .runtime = &engine->runtime(),
-                                                              .stage = &engine->stage(),
-                                                              .physics = &engine->physics()});
-    scene = std::make_unique<LevelScene>();
-    scene->engine = engine;
-    scene->services = game.services.get();
-    scene->zarn = zarn.get();
-    scene->physics = &engine->physics();
-    scene->errors = LevelErrorReporter({.flags = &game.services->flags(), .runtime = &engine->runtime()});
+    parts = std::make_unique<glorp::test::RecordParts>(*engine, *game.services);
+    zarn = &parts->zarn;
+    scene = parts->newRecord();
     // As the build runs the world: without continuous collision.
     engine->physics().setContinuous(false);
     engine->physics().start();
@@ -51,7 +44,7 @@ class BreakFixture : public ::testing::Test {
   void TearDown() override {
     if (scene && scene->map) scene->map->destroy();
     scene.reset();
-    zarn.reset();
+    parts.reset();
   }
 
   // A map of 48 x 24 tiles of 32 px (no tile set) with the object layer
@@ -127,7 +120,8 @@ class BreakFixture : public ::testing::Test {
 
   glorp::test::GameFixture game;
   platform::Engine* engine = nullptr;
-  std::unique_ptr<tilemap::Zarn> zarn;
+  std::unique_ptr<glorp::test::RecordParts> parts;
+  tilemap::Zarn* zarn = nullptr;
   std::unique_ptr<LevelScene> scene;
 };
 

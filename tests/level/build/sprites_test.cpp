@@ -1,6 +1,15 @@
 // Sprite sets from frame files: the reader, loadSprite's sequence, variants,
 // reload and its refusals, on frame files written for the test.
 
+#include "app/Flags.h"
+#include "app/GameServices.h"
+#include "level/build/BuildSteps.h"
+#include "level/errors/LevelErrorReporter.h"
+#include "level/record/LevelScene.h"
+#include "platform/engine/Engine.h"
+#include "tests/level/record_fixture.h"
+#include "tilemap/Map.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,13 +17,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-
-#include "app/Flags.h"
-#include "level/build/BuildSteps.h"
-#include "level/errors/LevelErrorReporter.h"
-#include "level/record/LevelScene.h"
-#include "platform/engine/Engine.h"
-#include "tilemap/Map.h"
 
 namespace glorp::level {
 namespace {
@@ -34,10 +36,14 @@ class SpriteSets : public ::testing::Test {
     opts.resourceRoot = root;
     opts.documentsDir = root / "docs";
     engine = std::make_unique<platform::Engine>(opts);
-    scene.engine = engine.get();
-    scene.errors = LevelErrorReporter({.flags = &flags, .runtime = &engine->runtime()});
+    services = std::make_unique<GameServices>(*engine);
+    parts = std::make_unique<test::RecordParts>(*engine, *services);
+    scene = parts->newRecord(&flags);
   }
   void TearDown() override {
+    scene.reset();
+    parts.reset();
+    services.reset();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   }
@@ -59,7 +65,7 @@ class SpriteSets : public ::testing::Test {
     std::ofstream(root / "sprites" / name) << text;
   }
 
-  const SpriteSet& set(const std::string& key) { return scene.objectSpriteSets.at(key); }
+  const SpriteSet& set(const std::string& key) { return scene->objectSpriteSets.at(key); }
   // The picture x of each frame of a key's sheet, in sheet order.
   std::vector<double> frameXs(const std::string& key) {
     std::vector<double> xs;
@@ -70,20 +76,22 @@ class SpriteSets : public ::testing::Test {
 
   std::filesystem::path root;
   std::unique_ptr<platform::Engine> engine;
+  std::unique_ptr<GameServices> services;
+  std::unique_ptr<test::RecordParts> parts;
   Flags flags;
-  LevelScene scene;
+  std::unique_ptr<LevelScene> scene;
 };
 
 TEST_F(SpriteSets, TwelveFramesPlainFastAndBackward) {
   writeSheet("twelve", 12);
-  ASSERT_TRUE(loadSprite(scene, "plain", "twelve"));
-  ASSERT_TRUE(loadSprite(scene, "fast", "twelve", "fast"));
-  ASSERT_TRUE(loadSprite(scene, "back", "twelve", "backward"));
-  ASSERT_TRUE(loadSprite(scene, "other", "twelve", ""));
+  ASSERT_TRUE(loadSprite(*scene, "plain", "twelve"));
+  ASSERT_TRUE(loadSprite(*scene, "fast", "twelve", "fast"));
+  ASSERT_TRUE(loadSprite(*scene, "back", "twelve", "backward"));
+  ASSERT_TRUE(loadSprite(*scene, "other", "twelve", ""));
   for (const char* key : {"plain", "fast", "back", "other"}) {
     SCOPED_TRACE(key);
-    EXPECT_EQ(scene.objectSpriteFrameCounts.at(key), 12);
-    EXPECT_EQ(scene.objectSpriteSheets.at(key), set(key).sheet);
+    EXPECT_EQ(scene->objectSpriteFrameCounts.at(key), 12);
+    EXPECT_EQ(scene->objectSpriteSheets.at(key), set(key).sheet);
     const auto& seq = set(key).sequence;
     EXPECT_EQ(seq.name, "default");
     EXPECT_EQ(seq.loopCount, 0) << "loops forever";
@@ -106,18 +114,18 @@ TEST_F(SpriteSets, TwelveFramesPlainFastAndBackward) {
   EXPECT_EQ(sprite->sheetFrame(), 12);
   sprite->update(1000);
   EXPECT_EQ(sprite->sheetFrame(), 1);
-  EXPECT_FALSE(scene.errorReported());
+  EXPECT_FALSE(scene->errorReported());
 }
 
 TEST_F(SpriteSets, ReloadingAKeyDisposesTheFirstSheet) {
   writeSheet("four", 4);
   writeSheet("six", 6);
-  ASSERT_TRUE(loadSprite(scene, "coin", "four"));
-  auto first = scene.objectSpriteSheets.at("coin");
-  ASSERT_TRUE(loadSprite(scene, "coin", "six"));
+  ASSERT_TRUE(loadSprite(*scene, "coin", "four"));
+  auto first = scene->objectSpriteSheets.at("coin");
+  ASSERT_TRUE(loadSprite(*scene, "coin", "six"));
   EXPECT_TRUE(first->disposed());
-  EXPECT_FALSE(scene.objectSpriteSheets.at("coin")->disposed());
-  EXPECT_EQ(scene.objectSpriteFrameCounts.at("coin"), 6);
+  EXPECT_FALSE(scene->objectSpriteSheets.at("coin")->disposed());
+  EXPECT_EQ(scene->objectSpriteFrameCounts.at("coin"), 6);
   EXPECT_EQ(set("coin").sheet->frameCount(), 6);
 }
 
@@ -140,9 +148,8 @@ TEST_F(SpriteSets, MissingRefusedOrBrokenFrameFilesAreBadSpriteFile) {
                            "/etc/passwd", "a\\b"}) {
     SCOPED_TRACE(name);
     Flags f;
-    LevelScene s;
-    s.engine = engine.get();
-    s.errors = LevelErrorReporter({.flags = &f, .runtime = &engine->runtime()});
+    std::unique_ptr<LevelScene> record = parts->newRecord(&f);
+    LevelScene& s = *record;
     ASSERT_TRUE(loadSprite(s, "key", "kept"));
     EXPECT_FALSE(loadSprite(s, "key", name));
     EXPECT_EQ(s.errors.reportedType(), "bad_spriteFile");

@@ -4,31 +4,33 @@
 // the play functions that test them (the work queues, contacts, the launch
 // and the level end).
 
+#include "app/Achievements.h"
+
+#include "app/GameServices.h"
+#include "app/Settings.h"
+#include "app/ui/Button.h"
+#include "level/play/EndScreen.h"
+#include "level/play/PlayAbilities.h"
+#include "level/play/PlayAchievements.h"
+#include "level/play/PlayEffects.h"
+#include "level/play/PlaySteps.h"
+#include "level/record/LevelCore.h"
+#include "level/record/LevelScene.h"
+#include "level/rules/Contacts.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "tests/app/game_fixture.h"
+#include "tests/level/record_fixture.h"
+#include "tilemap/Map.h"
+#include "tilemap/ObjectLayer.h"
+#include "tilemap/Zarn.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "app/Achievements.h"
-#include "app/GameServices.h"
-#include "app/Settings.h"
-#include "app/ui/Button.h"
-#include "level/play/EndScreen.h"
-#include "level/record/LevelCore.h"
-#include "level/record/LevelScene.h"
-#include "level/play/PlayAbilities.h"
-#include "level/play/PlayAchievements.h"
-#include "level/play/PlayEffects.h"
-#include "level/play/PlaySteps.h"
-#include "level/rules/Contacts.h"
-#include "platform/engine/Engine.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "tests/app/game_fixture.h"
-#include "tilemap/Map.h"
-#include "tilemap/ObjectLayer.h"
-#include "tilemap/Zarn.h"
 
 namespace glorp::level {
 namespace {
@@ -55,32 +57,23 @@ class AchievementAwards : public ::testing::Test {
     game.services->settings().clear();
     game.services->settings().save();
     engine = game.engine.get();
-    zarn = std::make_unique<tilemap::Zarn>(tilemap::ZarnSetup{.system = &engine->system(),
-                                                              .random = &engine->random(),
-                                                              .runtime = &engine->runtime(),
-                                                              .stage = &engine->stage(),
-                                                              .physics = &engine->physics()});
+    parts = std::make_unique<glorp::test::RecordParts>(*engine, *game.services);
     newRecord();
   }
 
   // A fresh record on the same game (the next visit).
   void newRecord() {
     dropRecord();
-    scene = std::make_unique<LevelScene>();
-    scene->engine = engine;
-    scene->services = game.services.get();
-    scene->zarn = zarn.get();
-    scene->physics = &engine->physics();
+    scene = parts->newRecord();
     scene->owner = engine->runtime().newOwner();
-    scene->errors = LevelErrorReporter({.flags = &game.services->flags(), .runtime = &engine->runtime()});
     engine->physics().setContinuous(false);
     engine->physics().start();
     std::string error;
-    scene->map = zarn->loadMapFromText(kEmptyMap, "levelobjects/test.tmx", engine->system().resourceRoot(), nullptr,
-                                       &error);
+    scene->map = parts->zarn.loadMapFromText(kEmptyMap, "levelobjects/test.tmx", engine->system().resourceRoot(),
+                                             nullptr, &error);
     ASSERT_TRUE(scene->map) << error;
-    auto world = zarn->createVisual(*scene->map);
-    zarn->buildPhysical(*scene->map);
+    auto world = parts->zarn.createVisual(*scene->map);
+    parts->zarn.buildPhysical(*scene->map);
     auto view = platform::Group::create();
     engine->stage().root().insert(view);
     view->insert(world);
@@ -199,7 +192,7 @@ class AchievementAwards : public ::testing::Test {
 
   test::GameFixture game;
   platform::Engine* engine = nullptr;
-  std::unique_ptr<tilemap::Zarn> zarn;
+  std::unique_ptr<glorp::test::RecordParts> parts;
   std::unique_ptr<LevelScene> scene;
 };
 

@@ -1,15 +1,16 @@
 // The end screen on a hand-made level record: the results it stores when
 // built (coins, best score, objectives) and its animation to the rest phase.
 
-#include <gtest/gtest.h>
-
 #include "app/Settings.h"
 #include "level/play/EndScreen.h"
-#include "level/record/LevelScene.h"
 #include "level/play/PlaySteps.h"
+#include "level/record/LevelScene.h"
 #include "level/rules/Phases.h"
-#include "tilemap/Map.h"
 #include "tests/app/game_fixture.h"
+#include "tests/level/record_fixture.h"
+#include "tilemap/Map.h"
+
+#include <gtest/gtest.h>
 
 namespace glorp::level {
 namespace {
@@ -17,9 +18,6 @@ namespace {
 class EndScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game.start();
-    level.engine = game.engine.get();
-    level.services = game.services.get();
     level.owner = game.engine->runtime().newOwner();
     auto group = platform::Group::create();
     game.engine->stage().root().insert(group);
@@ -46,7 +44,10 @@ class EndScreenTest : public ::testing::Test {
   std::optional<platform::Value> saved(const std::string& key) { return game.services->settings().savedValue(key); }
 
   test::GameFixture game;
-  LevelScene level;
+  // The record is made on the started game.
+  bool started = (game.start(), true);
+  test::RecordParts parts{*game.engine, *game.services};
+  LevelScene level{*game.engine, *game.services, parts.zarn};
 };
 
 TEST_F(EndScreenTest, WonLevelStoresCoinsScoreAndObjectivesThenCountsUp) {

@@ -229,6 +229,22 @@ TEST_F(Camera, NothingOfAVisitRunsAfterItsLevelIsTornDown) {
   }
 }
 
+// The record outlives its map: the start points and the tour's stops, which
+// are objects of the map, go with it.
+TEST_F(Camera, ATornDownLevelKeepsNoObjectOfItsMap) {
+  ASSERT_TRUE(open("display_tour.tmx"));
+  ASSERT_TRUE(scene->cameraObjects);
+  ASSERT_FALSE(scene->playerStartObjects.empty());
+  engine->scenes().gotoScene("blank");
+  runMs(200);
+  ASSERT_EQ(engine->scenes().currentName(), "blank");
+  EXPECT_FALSE(scene->map);
+  EXPECT_FALSE(scene->cameraObjects);
+  EXPECT_TRUE(scene->playerStartObjects.empty());
+  engine->scenes().removeAll();
+  scene = nullptr;
+}
+
 TEST_F(Camera, TheFlightCameraStaysThreeEighthsOfTheScreenAheadOfTheCreature) {
   ASSERT_TRUE(open("display_showcase.tmx"));
   EXPECT_EQ(scene->coordinateTos.midCakeX, 700);
