@@ -8,7 +8,7 @@ GLORP_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   fonts-dejavu-core fonts-liberation fonts-dosis
   libbox2d-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libsqlite3-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libvorbis-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
 )

@@ -129,8 +129,9 @@ class CommunityTest : public ::testing::Test {
     engine->system().info().deviceId = "device-7";
     engine->setTraceSink([this](int64_t, const std::string& what) { trace.push_back(what); });
     GameServicesDef def;
-    def.build = BuildSettings{.transactionHost = host.value_or(server.host()), .tweetPage = tweetPage};
-    services = startUp(*engine, {.registerScenes = community::registerCommunityScenes, .services = std::move(def)});
+    def.build =
+        BuildSettings{.transactionHost = host.value_or(server.host()), .backendHost = backendHost, .tweetPage = tweetPage};
+    services = startUp(*engine, {.registerScenes = registerScenes, .services = std::move(def)});
   }
   // Ends the run; the next run's first call makes a new queue.
   void stop() {
@@ -185,8 +186,11 @@ class CommunityTest : public ::testing::Test {
   }
 
   FakeTransactionServer server;
-  // The build's tweet page for the next start().
+  // The build's tweet page and back end for the next start().
   std::string tweetPage;
+  std::string backendHost;
+  // The scenes of the next start().
+  std::function<void(platform::Engine&, GameServices&)> registerScenes = community::registerCommunityScenes;
   ScratchDir docs;
   std::unique_ptr<platform::Engine> engine;
   std::unique_ptr<GameServices> services;
