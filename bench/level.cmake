@@ -2,3 +2,8 @@
 glorp_bench(bench_level_build
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/level_build.cpp
   LIBS level app)
+# A level at every cap, piled on one point: its slowest frame and peak memory.
+glorp_bench(bench_level_caps
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/level_caps.cpp ${CMAKE_CURRENT_LIST_DIR}/headless_main.cpp
+  LIBS glorp_game glorp_script_core)
+add_dependencies(bench_level_caps glorp_assets)

@@ -73,6 +73,12 @@ bool checkWorldCaps(LevelScene& scene) {
     scene.errorOut("too_many_bodies", count(bodies), count(kLevelCaps.bodies));
     return false;
   }
+  size_t dynamic = 0;
+  scene.physics.forEachBody([&](platform::Body b) { dynamic += b.type() == platform::BodyType::Dynamic; });
+  if (dynamic > kLevelCaps.dynamicBodies) {
+    scene.errorOut("too_many_dynamic_bodies", count(dynamic), count(kLevelCaps.dynamicBodies));
+    return false;
+  }
   const size_t joints = static_cast<size_t>(std::max(0, scene.physics.jointCount()));
   if (joints > kLevelCaps.joints) {
     scene.errorOut("too_many_joints", count(joints), count(kLevelCaps.joints));

@@ -12,6 +12,10 @@ struct LevelScene;
 struct LevelCaps {
   size_t physicsObjects = 400;  // objects of the "Physics" layer
   size_t bodies = 4000;         // physics bodies, the tiles' included
+  // Bodies that move: piled on one point, every pair of them (and every pair
+  // of one of them with anything else there) is a contact, so their cost
+  // grows far faster than the static bodies' and their cap is tighter.
+  size_t dynamicBodies = 150;
   size_t joints = 200;          // joints between bodies (welds, cords, rails)
   size_t outlineVertices = 128; // vertices of one object's outline
 };
@@ -24,8 +28,9 @@ bool checkObjectCaps(LevelScene& scene);
 // After the display, before any body: the bodies the map's own build would
 // make. Reports too_many_bodies and answers false.
 bool checkMapBodyCap(LevelScene& scene);
-// After the whole build: the bodies and joints in the world. Reports
-// too_many_bodies or too_many_joints and answers false.
+// After the whole build: the bodies, the dynamic bodies and the joints in the
+// world. Reports too_many_bodies, too_many_dynamic_bodies or too_many_joints
+// and answers false.
 bool checkWorldCaps(LevelScene& scene);
 
 }  // namespace glorp::level

@@ -181,6 +181,9 @@ Catalogue buildCatalogue() {
   add("too_many_bodies",
       {"This map makes <a> physics bodies, counting the tiles that have bodies.  That is too many for this app to "
        "play smoothly.  Please use no more than <b>."});
+  add("too_many_dynamic_bodies",
+      {"This map makes <a> physics bodies that move (blocks, cords, and any other body that is not static).  That "
+       "is too many for this app to play smoothly.  Please use no more than <b>."});
   add("too_many_joints",
       {"This map joins its bodies with <a> joints, counting every Weld, Cord and rail.  That is too many for this "
        "app to play smoothly.  Please use no more than <b>."});

@@ -88,6 +88,7 @@ const Expected kMessages[] = {
     {"no_physics_layer", "You must have an object layer named Physics, where the various types of objects go."},
     {"too_many_objects", "This map's Physics layer has 120x340 objects.  That is too many for this app to play smoothly.  Please use no more than rock_7."},
     {"too_many_bodies", "This map makes 120x340 physics bodies, counting the tiles that have bodies.  That is too many for this app to play smoothly.  Please use no more than rock_7."},
+    {"too_many_dynamic_bodies", "This map makes 120x340 physics bodies that move (blocks, cords, and any other body that is not static).  That is too many for this app to play smoothly.  Please use no more than rock_7."},
     {"too_many_joints", "This map joins its bodies with 120x340 joints, counting every Weld, Cord and rail.  That is too many for this app to play smoothly.  Please use no more than rock_7."},
     {"too_many_outline_points", "You have an object at 120x340 whose outline has rock_7 points.  That is too many for this app.  Please break it into simpler objects, each with no more than 128 points."},
     {"too_many_glorpies", "This map uses 120x340 Glorpies, according to the numGlorpies parameter.  That is too many.  Please restrict it to no more than 9."},

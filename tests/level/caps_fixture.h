@@ -1,0 +1,106 @@
+#pragma once
+// Generated level files for the level caps (the caps test and the level-caps
+// benchmark share them): a playable map with two creatures and a cake, and
+// objects piled on one point.
+
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "level/build/LevelCaps.h"
+
+namespace glorp::test::caps {
+
+// The pile: every object below is centred on it.
+inline constexpr int kPileX = 640, kPileY = 400;
+// The creatures' starts and the cake, in every map.
+inline constexpr size_t kFixedObjects = 3;
+
+// A playable map of cols x rows 64-px cells: two creatures and a cake, then
+// `objects` and `layers`.
+inline std::string levelXml(const std::string& objects, int cols = 30, int rows = 12, const std::string& layers = "") {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.2\" orientation=\"orthogonal\" width=\"" +
+         std::to_string(cols) + "\" height=\"" + std::to_string(rows) +
+         "\" tilewidth=\"64\" tileheight=\"64\"><properties><property name=\"twoStarScore\" value=\"100\"/>"
+         "<property name=\"threeStarScore\" value=\"200\"/><property name=\"glorp1\" value=\"OLLY\"/>"
+         "<property name=\"glorp2\" value=\"OLLY\"/><property name=\"cakeSprite\" value=\"cake_pink\"/></properties>"
+         "<tileset firstgid=\"1\" source=\"grassy_fields.tsx\"/>" +
+         layers +
+         "<objectgroup name=\"Physics\"><object name=\"Player1\" type=\"PlayerStart\" x=\"200\" y=\"600\"/>"
+         "<object name=\"Player2\" type=\"PlayerStart\" x=\"120\" y=\"600\"/>"
+         "<object type=\"Cake\" x=\"800\" y=\"560\"/>" +
+         objects + "</objectgroup></map>\n";
+}
+
+inline std::string repeat(size_t n, const std::function<std::string(size_t)>& one) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += one(i);
+  return out;
+}
+
+inline std::string coin(size_t) { return "<object type=\"Coin\" x=\"640\" y=\"400\"/>"; }
+// A dynamic 80 x 40 crate.
+inline std::string block(size_t) {
+  return "<object type=\"Block\" x=\"600\" y=\"380\" width=\"80\" height=\"40\"><properties>"
+         "<property name=\"spriteFile\" value=\"crate\"/></properties></object>";
+}
+// A static outline body of n points around the pile.
+inline std::string outline(size_t n) {
+  std::string points;
+  for (size_t i = 0; i < n; ++i) {
+    const double a = 6.283185307179586 * static_cast<double>(i) / static_cast<double>(n);
+    points += (i ? " " : "") + std::to_string(40 * std::cos(a)) + "," + std::to_string(40 * std::sin(a));
+  }
+  return "<object type=\"Body\" x=\"640\" y=\"400\"><properties><property name=\"bodyType\" value=\"static\"/>"
+         "</properties><polygon points=\"" + points + "\"/></object>";
+}
+// n cords from a static bar above the pile down to a crate on it, each with
+// its two ends on the same two blocks: a cord is a dynamic body and three
+// joints.
+inline std::string cords(size_t n) {
+  std::string out =
+      "<object type=\"Block\" x=\"540\" y=\"280\" width=\"200\" height=\"40\"><properties><property name=\"spriteFile\" "
+      "value=\"crate\"/><property name=\"static\" value=\"\"/></properties></object>"
+      "<object type=\"Block\" x=\"610\" y=\"370\" width=\"60\" height=\"60\"><properties><property "
+      "name=\"spriteFile\" value=\"crate\"/></properties></object>";
+  for (size_t i = 0; i < n; ++i) {
+    const std::string name = "rope" + std::to_string(i);
+    for (const char* y : {"300", "400"})
+      out += "<object type=\"Cord\" x=\"640\" y=\"" + std::string(y) +
+             "\"><point/><properties><property name=\"cordName\" value=\"" + name + "\"/></properties></object>";
+  }
+  return out;
+}
+// A layer of cols x rows cells whose last `solid` cells are each a tile with
+// a body (all of them when solid is negative).
+inline std::string groundLayer(int cols, int rows, int solid = -1) {
+  const int cells = cols * rows;
+  const int first = solid < 0 ? 0 : cells - solid;
+  std::string csv;
+  for (int i = 0; i < cells; ++i) csv += std::string(i ? "," : "") + (i >= first ? "1" : "0");
+  return "<layer name=\"Ground\" width=\"" + std::to_string(cols) + "\" height=\"" + std::to_string(rows) +
+         "\"><data encoding=\"csv\">" + csv + "</data></layer>";
+}
+
+// A level at every cap at once. The Physics layer is full: 66 cords (198
+// joints) and crates piled on one point with an outline of the most points
+// and coins, so that the cords, their crate and the crates are the most
+// dynamic bodies a level may have. Below the pile, ground tiles bring the
+// bodies up to the cap.
+inline constexpr size_t kCapsCords = 66;
+inline std::string levelAtTheCaps() {
+  const level::LevelCaps& cap = level::kLevelCaps;
+  const size_t crates = cap.dynamicBodies - kCapsCords - 1;
+  const size_t coins = cap.physicsObjects - kFixedObjects - 2 * kCapsCords - 2 - crates - 1;
+  const std::string objects = cords(kCapsCords) + repeat(crates, block) + outline(cap.outlineVertices) +
+                              repeat(coins, coin);
+  // The bodies the objects make: a crate one, a coin two (the coin and its
+  // ghost), and 71 for the rest (the level's own, the cords and their blocks,
+  // the outline).
+  const size_t objectBodies = 71 + crates + 2 * coins;
+  const int cols = 120, rows = 40;
+  return levelXml(objects, cols, rows, groundLayer(cols, rows, static_cast<int>(cap.bodies - objectBodies)));
+}
+
+}  // namespace glorp::test::caps
