@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,7 @@ class LevelServerTest : public ::testing::Test {
   std::pair<int, Value> sendRaw(const std::string& endpoint, const std::string& body, const std::string& type,
                                 const httplib::Headers& headers = {}) {
     auto r = client().Post(("/tarnix_server?" + endpoint).c_str(), headers, body, type.c_str());
-    if (!r) return {0, Value()};
+    if (!r) return {0, Value(httplib::to_string(r.error()))};
     return {r->status, platform::parseJson(r->body).value_or(Value())};
   }
   std::pair<int, Value> rate(const std::string& form, const std::string& user = "", const std::string& pass = "") {
@@ -222,6 +224,23 @@ TEST_F(LevelServerTest, BadRequestsAreRefusedWithAReason) {
 
   // The server goes on answering after all that.
   EXPECT_EQ(listing("all").size(), 2u);
+}
+
+TEST_F(LevelServerTest, ManyClientsAtOnceAreAllAnsweredInTurn) {
+  // Far more clients than workers and waiting places, beyond the HTTP
+  // library's own listen queue: the rest wait to connect, none is dropped.
+  std::atomic<int> answered{0};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < 80; ++i)
+    clients.emplace_back([&] {
+      for (int k = 0; k < 3; ++k) {
+        auto [status, reply] = send("level.getAllLevels", {{"category", "all"}});
+        if (status == 200 && reply.value("contents", Value::array()).size() == 2) ++answered;
+        else ADD_FAILURE() << "status " << status << " " << reply.dump();
+      }
+    });
+  for (auto& t : clients) t.join();
+  EXPECT_EQ(answered, 240);
 }
 
 TEST_F(LevelServerTest, OnlyRegularFilesInsideTheFolderAreShared) {

@@ -4,9 +4,14 @@
 #include "tools/level_server/Secrets.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <iostream>
 #include <chrono>
 #include <set>
@@ -18,6 +23,7 @@ namespace glorp::levelserver {
 namespace {
 
 constexpr int kMaxJsonDepth = 16;
+constexpr int kListenQueue = 128;
 constexpr size_t kMaxParamText = 1024;
 const std::set<std::string> kCategories = {"all", "mine", "downloads", "featured", "best", "popular", "new"};
 
@@ -105,6 +111,58 @@ std::string dumpJson(const platform::Value& v) {
   return v.dump(-1, ' ', false, platform::Value::error_handler_t::replace);
 }
 
+// Connections handed to a few workers. At most kMaxWaiting wait for one; the
+// thread that accepts connections waits for room beyond that, so further
+// clients wait in the system's listen queue instead of in memory.
+class BoundedPool : public httplib::TaskQueue {
+ public:
+  explicit BoundedPool(size_t workers) {
+    for (size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+  }
+  ~BoundedPool() override = default;
+  BoundedPool(const BoundedPool&) = delete;
+  BoundedPool& operator=(const BoundedPool&) = delete;
+
+  void enqueue(std::function<void()> fn) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [this] { return jobs_.size() < kMaxWaiting || stopping_; });
+    jobs_.push_back(std::move(fn));
+    ready_.notify_one();
+  }
+  void shutdown() override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    ready_.notify_all();
+    room_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+
+ private:
+  static constexpr size_t kMaxWaiting = 32;
+  void work() {
+    for (;;) {
+      std::function<void()> fn;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
+        if (jobs_.empty()) return;  // stopping, and nothing left to answer
+        fn = std::move(jobs_.front());
+        jobs_.pop_front();
+        room_.notify_one();
+      }
+      fn();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+};
+
 }  // namespace
 
 platform::Value userInfo(const Identity& id) { return {{"pid", id.pid}, {"ssotoken", id.ssotoken}}; }
@@ -134,10 +192,12 @@ LevelServer::LevelServer(ServerDef def)
   s.set_payload_max_length(kMaxRequestBytes);
   s.set_read_timeout(5, 0);
   s.set_write_timeout(5, 0);
-  s.set_keep_alive_max_count(20);
-  s.set_keep_alive_timeout(2);
+  // One request a connection, so no idle client holds a worker; the wait
+  // for that request is as long as any read may take.
+  s.set_keep_alive_max_count(1);
+  s.set_keep_alive_timeout(5);
   const int threads = std::clamp(def_.threads, 1, 16);
-  s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  s.new_task_queue = [threads] { return new BoundedPool(static_cast<size_t>(threads)); };
 
   s.Post("/tarnix_server", [this](const httplib::Request& req, httplib::Response& res) {
     const size_t q = req.target.find('?');
@@ -173,27 +233,55 @@ LevelServer::LevelServer(ServerDef def)
   });
   // One line a request: never its body or headers (they carry passwords and tokens).
   s.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    if (req.method.empty()) {
-      std::cerr << "(unreadable request) " << res.status << "\n";
-      return;
-    }
-    std::cerr << req.method << " " << req.path;
-    if (const size_t q = req.target.find('?'); q != std::string::npos && req.target.size() - q < 40)
-      std::cerr << req.target.substr(q);
-    std::cerr << " " << res.status << "\n";
+    std::string line = req.method.empty() ? "(unreadable request)" : req.method + " " + req.path;
+    if (const size_t q = req.target.find('?'); !req.method.empty() && q != std::string::npos && req.target.size() - q < 40)
+      line += req.target.substr(q);
+    line += " " + std::to_string(res.status) + "\n";
+    // Whole lines: requests are answered on several threads.
+    std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
   });
 }
 
 LevelServer::~LevelServer() = default;
 
+namespace {
+
+// The HTTP library listens with a queue of 5 connections, which a burst of
+// clients overflows (the kernel then drops their handshakes and some fail).
+// Listening again on the same socket only lengthens its queue.
+void lengthenListenQueue(int port) {
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    int n = 0;
+    try {
+      n = std::stoi(fd.path().filename().string());
+    } catch (...) {
+      continue;
+    }
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    sockaddr_in address{};
+    socklen_t addressSize = sizeof address;
+    if (getsockopt(n, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+    if (getsockname(n, reinterpret_cast<sockaddr*>(&address), &addressSize) != 0 || address.sin_family != AF_INET ||
+        ntohs(address.sin_port) != port)
+      continue;
+    listen(n, kListenQueue);
+  }
+}
+
+}  // namespace
+
 bool LevelServer::bind() {
   // Loopback only: the server is for this machine.
   if (def_.port == 0) {
     port_ = http_->bind_to_any_port("127.0.0.1");
-    return port_ > 0;
+    if (port_ <= 0) return false;
+  } else {
+    if (!http_->bind_to_port("127.0.0.1", def_.port)) return false;
+    port_ = def_.port;
   }
-  if (!http_->bind_to_port("127.0.0.1", def_.port)) return false;
-  port_ = def_.port;
+  lengthenListenQueue(port_);
   return true;
 }
 
