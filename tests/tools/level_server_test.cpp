@@ -307,8 +307,11 @@ TEST_F(LevelServerTest, SignInBindsTheIdentityToTheAccountAndKeepsNoPasswordInCl
   EXPECT_EQ(s2, 200);
   EXPECT_NE(fresh["userInfo"].value("pid", Value()), me["pid"]);
 
-  // Neither the store nor the log holds the password; the log names only the endpoint.
+  // Neither the store nor the log holds the password; the log names only the
+  // endpoint; the store is its owner's alone.
   EXPECT_EQ(readWhole(server.storeFile()).find("correct horse"), std::string::npos);
+  EXPECT_EQ(std::filesystem::status(server.storeFile()).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   const std::string log = server.log();
   EXPECT_EQ(log.find("correct horse"), std::string::npos);
   EXPECT_EQ(log.find("wrong"), std::string::npos);

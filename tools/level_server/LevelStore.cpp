@@ -2,7 +2,9 @@
 
 #include "tools/level_server/Secrets.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
@@ -84,6 +86,12 @@ std::string normalEmail(const std::string& email) {
 }
 
 LevelStore::LevelStore(const std::filesystem::path& file) {
+  // It holds password and token hashes: readable by its owner only (the
+  // journal files take the same mode).
+  if (!std::filesystem::exists(file)) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+  }
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
