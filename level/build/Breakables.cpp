@@ -156,8 +156,7 @@ bool buildBody(LevelScene& scene, const Kind& kind, const BodyInput& input) {
       break;
   }
   if (density < 0) {
-    scene.floatingObjects.push_back(id);
-    scene.floatingForces.push_back(kBalloonFactor * density * balloonArea);
+    scene.floatingObjects.push_back({.object = id, .force = kBalloonFactor * density * balloonArea});
   }
 
   rec.isStatic = o.hasProperty("static");

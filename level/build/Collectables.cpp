@@ -33,8 +33,8 @@ bool buildItems(LevelScene& scene, const std::string& kind, const std::string& s
     }
     // The item waits its own number of frames before it plays.
     item->pause();
-    scene.delayedPlays.push_back(item);
-    scene.delayedPlayTimes.push_back(static_cast<int>(scene.engine.random().between(1, kDelayedPlayMaxFrames)));
+    scene.delayedPlays.push_back(
+        {.sprite = item, .time = static_cast<int>(scene.engine.random().between(1, kDelayedPlayMaxFrames))});
     ghost->setAlpha(0);
 
     GameObjectId itemId = scene.makeGameObject(item);

@@ -173,8 +173,7 @@ void switchPlayerSpriteSkull(LevelScene& scene) {
   platform::DisplayObject* display = rec ? rec->display.get() : nullptr;
   if (!display || display->kind() != platform::ObjectKind::Sprite) return;
   static_cast<platform::SpriteObject*>(display)->tint = platform::Color::rgb255(scene.textColorR, scene.textColorG, scene.textColorB);
-  scene.fadingObjects.push_back(rec->display);
-  scene.fadingRates.push_back(kSkullFadeRate);
+  scene.fadingObjects.push_back({.object = rec->display, .rate = kSkullFadeRate});
 }
 
 void switchPlayerSpritePuff(LevelScene& scene) {
@@ -196,8 +195,8 @@ void showOnDeckGlorpies(LevelScene& scene) {
     world->insert(sprite);
     sprite->setPosition(start.numberField("x").value_or(0), start.numberField("y").value_or(0));
     scene.glorpStandbyIcons.push_back(sprite);
-    scene.delayedPlays.push_back(sprite);
-    scene.delayedPlayTimes.push_back(static_cast<int>(scene.engine.random().between(1, kDelayedPlayMaxFrames)));
+    scene.delayedPlays.push_back(
+        {.sprite = sprite, .time = static_cast<int>(scene.engine.random().between(1, kDelayedPlayMaxFrames))});
   }
   showPowerupsAndStartingButtons(scene);
 }

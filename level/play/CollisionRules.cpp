@@ -175,7 +175,7 @@ void onPreCollision(LevelScene& level, const platform::ContactEvent& event) {
     Party& target = d.rule.on == rules::Side::First ? first : second;
     marked = markAndQueue(level, target, d.rule.action);
     if (marked && d.countsEnemyKill) {
-      countTowardAchievement(level, "enemyOneTossCount", "enemy_one_toss", kEnemyOneTossKills);
+      countTowardAchievement(level, &AchievementCounters::enemyOneTossCount, "enemy_one_toss", kEnemyOneTossKills);
     }
   }
   if (d.instantBreak) {

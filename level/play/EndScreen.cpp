@@ -49,11 +49,6 @@ void after(LevelScene& level, platform::TimeMs ms, std::function<void()> fn) {
   level.engine.runtime().addTimer(ms, std::move(fn), 1, level.owner);
 }
 
-double score(const LevelScene& level, const char* key) {
-  const Value* v = platform::find(level.endScreenScores, key);
-  return v ? platform::asNumber(*v).value_or(0) : 0;
-}
-
 DisplayObject* art(const LevelScene& level, const char* key) {
   auto it = level.endScreenArt.find(key);
   return it == level.endScreenArt.end() ? nullptr : it->second.get();
@@ -171,11 +166,12 @@ void addButton(LevelScene& level, const char* key, const std::string& id, const 
 void buildWon(LevelScene& level, bool android) {
   auto creaturesLeft = static_cast<int>(level.glorpList.size());
   double bonus = rules::creatureBonus(creaturesLeft);
-  level.endScreenScores["coin_final"] = rules::pointsLineFinal(level.breakScore, level.coinCount, level.cakeCount);
-  level.endScreenScores["glorp_final"] = bonus;
+  EndScreenScores& scores = level.endScreenScores;
+  scores.coin.final = rules::pointsLineFinal(level.breakScore, level.coinCount, level.cakeCount);
+  scores.glorp.final = bonus;
   level.score += static_cast<int>(bonus);
-  level.endScreenScores["total_final"] = level.score;
-  for (const char* k : {"coin_current", "glorp_current", "total_current"}) level.endScreenScores[k] = -1;
+  scores.total.final = level.score;
+  for (EndScreenLine* line : {&scores.coin, &scores.glorp, &scores.total}) line->current = -1;
 
   double lx = android ? 665 : 445;
   platform::Color white{1, 1, 1, 1};
@@ -235,11 +231,11 @@ void setLine(LevelScene& level, const char* textKey, double value) {
 }
 
 // One count-up step of a line; answers whether it has reached its final value.
-bool countLine(LevelScene& level, const char* current, const char* final, const char* textKey) {
-  double c = score(level, current), f = score(level, final);
+bool countLine(LevelScene& level, EndScreenLine& line, const char* textKey) {
+  double c = line.current, f = line.final;
   if (c != f) {
     c = rules::countUpStep(c, f);
-    level.endScreenScores[current] = c;
+    line.current = c;
   }
   setLine(level, textKey, c);
   return c == f;
@@ -256,7 +252,7 @@ std::string commaFormat(double n) { return glorp::commaFormat(platform::Value(n)
 void showEndScreenPanel(LevelScene& level) {
   bool won = rules::isLevelWon(level.cakeCount, level.numCakesRequired);
   bool android = onAndroid(level);
-  level.endScreenScores["button_alpha"] = 0;
+  level.endScreenScores.buttonAlpha = 0;
 
   addImage(level, "banner", won ? "buttons/end_level_banner_success.png" : "buttons/end_level_banner_fail.png", 900,
            571, 1030, 25, 1);
@@ -295,12 +291,11 @@ void checkSuccessfulEndScreenAchievements(LevelScene& level) {
   std::string beat = "beat_world_" + std::to_string(level.worldNum);
   if (level.levelNum == getNumLevels() && !earned(level, beat)) awards.push_back(beat);
   if (!earned(level, "no_coins") && level.coinCount == 0) awards.push_back("no_coins");
-  const Value* team = platform::find(level.achievementCounters, "teamUpCoinCount");
-  if (!earned(level, "team_up_coins") && level.glorpList.empty() && team && platform::asNumber(*team) == 0.0 &&
-      level.coinCount > 0)
+  const std::optional<double>& team = level.achievementCounters.teamUpCoinCount;
+  if (!earned(level, "team_up_coins") && level.glorpList.empty() && team && *team == 0.0 && level.coinCount > 0)
     awards.push_back("team_up_coins");
   if (!earned(level, "cords_over_time")) {
-    if (const Value* cords = platform::find(level.achievementCounters, "cordTotalCount")) {
+    if (const std::optional<double>& cords = level.achievementCounters.cordTotalCount) {
       level.services.settings().store("achievement_count_cords_over_time", *cords);
       level.services.settings().save();
     }
@@ -337,8 +332,8 @@ void doEndScreenAnimationFrame(LevelScene& level) {
       banner->setX(rules::bannerStep(banner->x()));
       return;
     }
-    rules::ButtonFade fade = rules::buttonFadeStep(score(level, "button_alpha"));
-    level.endScreenScores["button_alpha"] = fade.alpha;
+    rules::ButtonFade fade = rules::buttonFadeStep(level.endScreenScores.buttonAlpha.value_or(0));
+    level.endScreenScores.buttonAlpha = fade.alpha;
     setButtonAlpha(level, fade.alpha);
     if (!fade.complete) return;
     if (level.options.isMusicOn) {
@@ -353,8 +348,8 @@ void doEndScreenAnimationFrame(LevelScene& level) {
       level.gamePhase = phase::endFirstStar;
       return;
     }
-    bool coinsDone = countLine(level, "coin_current", "coin_final", "text_coin");
-    bool glorpDone = countLine(level, "glorp_current", "glorp_final", "text_glorp");
+    bool coinsDone = countLine(level, level.endScreenScores.coin, "text_coin");
+    bool glorpDone = countLine(level, level.endScreenScores.glorp, "text_glorp");
     if (coinsDone && glorpDone) {
       level.gamePhase = phase::endAfterLines;
       after(level, 1, [&level] { level.gamePhase = phase::endTotal; });
@@ -367,7 +362,7 @@ void doEndScreenAnimationFrame(LevelScene& level) {
       show(level, "best_score");
       return;
     }
-    if (countLine(level, "total_current", "total_final", "text_total")) {
+    if (countLine(level, level.endScreenScores.total, "text_total")) {
       level.gamePhase = phase::endAfterTotal;
       after(level, 1, [&level] { level.gamePhase = phase::endFirstStar; });
     }

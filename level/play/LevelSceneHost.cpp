@@ -95,7 +95,7 @@ void LevelSceneHost::exit() {
   drop(s.helpButton);
   drop(s.replayButton);
   drop(s.startButton);
-  if (platform::find(s.endScreenScores, "button_alpha"))
+  if (s.endScreenScores.buttonAlpha)
     for (auto& [name, button] : s.endScreenButtons) drop(button);
 }
 

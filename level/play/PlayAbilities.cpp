@@ -28,11 +28,14 @@ using platform::Value;
 // The per-toss achievements with their counters (worlds 1 to 5).
 struct TossCounter {
   const char* id;
-  const char* counter;
+  AchievementCount counter;
 };
 constexpr TossCounter kTossCounters[] = {
-    {"pop_balloons", "popCount"},         {"break_cages", "spawnCakeCount"}, {"detonate_explosives", "burstCount"},
-    {"break", "breakCount"},              {"enemy_one_toss", "enemyOneTossCount"},
+    {"pop_balloons", &AchievementCounters::popCount},
+    {"break_cages", &AchievementCounters::spawnCakeCount},
+    {"detonate_explosives", &AchievementCounters::burstCount},
+    {"break", &AchievementCounters::breakCount},
+    {"enemy_one_toss", &AchievementCounters::enemyOneTossCount},
 };
 // The marks that a community level sets at every launch, so nothing of play
 // is earned there.
@@ -46,31 +49,28 @@ bool earned(const LevelScene& level, const std::string& id) {
 }
 
 void startTossCounters(LevelScene& level) {
-  Value& c = level.achievementCounters;
-  if (!c.is_object()) c = Value::object();
+  AchievementCounters& c = level.achievementCounters;
   if (level.worldNum == 0) {
-    for (const char* id : kCommunityMarks) c[std::string("have_") + id] = true;
+    for (const char* id : kCommunityMarks) c.mark(id);
     return;
   }
-  for (const char* id : kCommunityMarks) c[std::string("have_") + id] = earned(level, id);
+  for (const char* id : kCommunityMarks) c.mark(id, earned(level, id));
   for (const TossCounter& t : kTossCounters)
-    if (!earned(level, t.id)) c[t.counter] = 0;
-  if (!earned(level, "cake_one_toss") || !earned(level, "cake_5_one_toss")) c["cakeOneTossCount"] = 0;
+    if (!earned(level, t.id)) c.*t.counter = 0;
+  if (!earned(level, "cake_one_toss") || !earned(level, "cake_5_one_toss")) c.cakeOneTossCount = 0;
 
-  if (const Value* cords = platform::find(c, "cordTotalCount"); !cords || cords->is_null()) {
+  if (!c.cordTotalCount) {
     if (!earned(level, "cords_over_time"))
-      c["cordTotalCount"] =
+      c.cordTotalCount =
           platform::asNumber(level.services.settings().retrieve("achievement_count_cords_over_time")).value_or(0);
   } else {
-    level.services.settings().store("achievement_count_cords_over_time", *cords);
+    level.services.settings().store("achievement_count_cords_over_time", *c.cordTotalCount);
     level.services.settings().save();
   }
   if (!earned(level, "team_up_coins")) {
     std::optional<int> team;
-    if (auto n = platform::asNumber(platform::find(c, "teamUpCoinCount") ? *platform::find(c, "teamUpCoinCount")
-                                                                          : Value()))
-      team = static_cast<int>(*n);
-    c["teamUpCoinCount"] = rules::teamUpCoinCountAtLaunch(team, level.coinCount);
+    if (c.teamUpCoinCount) team = static_cast<int>(*c.teamUpCoinCount);
+    c.teamUpCoinCount = rules::teamUpCoinCountAtLaunch(team, level.coinCount);
   }
   if (!earned(level, "no_touch")) {
     level.play.noTouchSpan = rules::startFlightSpan(static_cast<double>(play::now(level)), 0);
@@ -103,8 +103,7 @@ void boostRing(LevelScene& level, bool filled) {
   rules::Vec2 at = play::creaturePosition(level);
   ring->setPosition(at.x, at.y);
   layer->insert(ring);
-  level.fadingObjects.push_back(ring);
-  level.fadingRates.push_back(0.03);
+  level.fadingObjects.push_back({.object = ring, .rate = 0.03});
 }
 
 }  // namespace

@@ -149,14 +149,4 @@ ui::ButtonHandler onRelease(LevelScene& level, void (*fn)(LevelScene&)) {
   };
 }
 
-bool counterMark(const LevelScene& level, std::string_view key) {
-  const platform::Value* v = platform::find(level.achievementCounters, key);
-  return v && platform::truthy(*v);
-}
-
-void setCounterMark(LevelScene& level, std::string_view key, bool on) {
-  if (!level.achievementCounters.is_object()) level.achievementCounters = platform::Value::object();
-  level.achievementCounters[std::string(key)] = on;
-}
-
 }  // namespace glorp::level::play

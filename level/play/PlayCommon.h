@@ -73,8 +73,4 @@ platform::Group* buttonLayer(LevelScene& level);
 // A button handler that calls fn on "release" only.
 ui::ButtonHandler onRelease(LevelScene& level, void (*fn)(LevelScene&));
 
-// The achievement counters' marks.
-bool counterMark(const LevelScene& level, std::string_view key);
-void setCounterMark(LevelScene& level, std::string_view key, bool on);
-
 }  // namespace glorp::level::play

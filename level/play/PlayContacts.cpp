@@ -68,11 +68,6 @@ rules::RoleBody roleOf(const Party& p) {
           .onFire = p.object->onFire};
 }
 
-bool counterHeld(const LevelScene& level, const std::string& key) {
-  const platform::Value* v = platform::find(level.achievementCounters, key);
-  return v && platform::truthy(*v);
-}
-
 std::string lowerCase(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -103,21 +98,19 @@ void collectItem(LevelScene& level, GameObject& item) {
   if (item.ghostObject) level.ghostsToRender.push_back(item.ghostObject);
   if (DisplayObject* d = item.display.get()) makeScorePopup(level, score, d->x(), d->y());
   if (rules::collectableKind(score) == rules::Collectable::Cake) {
-    const platform::Value* c = platform::find(level.achievementCounters, "cakeOneTossCount");
+    AchievementCounters& counters = level.achievementCounters;
     std::optional<int> count{};
-    if (c) {
-      if (auto n = platform::asNumber(*c)) count = static_cast<int>(*n);
-    }
-    rules::CakeCounter next = rules::countTossCake(count, counterHeld(level, "have_cake_one_toss"),
-                                                   counterHeld(level, "have_cake_5_one_toss"));
-    if (next.cakeOneTossCount) level.achievementCounters["cakeOneTossCount"] = *next.cakeOneTossCount;
+    if (counters.cakeOneTossCount) count = static_cast<int>(*counters.cakeOneTossCount);
+    rules::CakeCounter next =
+        rules::countTossCake(count, counters.has("cake_one_toss"), counters.has("cake_5_one_toss"));
+    if (next.cakeOneTossCount) counters.cakeOneTossCount = *next.cakeOneTossCount;
     if (next.awardCakeOneToss) {
       showAchievement(level, "cake_one_toss");
-      level.achievementCounters["have_cake_one_toss"] = true;
+      counters.mark("cake_one_toss");
     }
     if (next.awardCake5OneToss) {
       showAchievement(level, "cake_5_one_toss");
-      level.achievementCounters["have_cake_5_one_toss"] = true;
+      counters.mark("cake_5_one_toss");
     }
     ++level.cakeCount;
     playLevelSound(level, "cake");
@@ -192,13 +185,12 @@ void contactBegan(LevelScene& level, const Party& other, bool creatureContact) {
   if (obj && obj->collideObject) {
     level.toRemove.push_back(obj->id);
     if (level.objects.live(obj->collideObject)) {
-      level.magnetizedObjects.push_back(obj->collideObject);
-      level.magnetizedFrames.push_back(0);
+      level.magnetizedObjects.push_back({.object = obj->collideObject});
     }
     return;
   }
   if (other.isSolid()) {
-    if (!counterHeld(level, "have_no_touch")) {
+    if (!level.achievementCounters.has("no_touch")) {
       noTouchCheck(level);
       stopNoTouchSpan(level);
     }
@@ -224,7 +216,7 @@ void contactEnded(LevelScene& level, const Party& other, bool creatureContact) {
     }
     return;
   }
-  if (other.isSolid() && !counterHeld(level, "have_no_touch")) restartNoTouchSpan(level);
+  if (other.isSolid() && !level.achievementCounters.has("no_touch")) restartNoTouchSpan(level);
 }
 
 }  // namespace

@@ -97,8 +97,7 @@ platform::Point ownSize(const platform::DisplayObject& object) {
 
 void addFade(LevelScene& level, const Ref<DisplayObject>& object, double rate) {
   if (!object) return;
-  level.fadingObjects.push_back(object);
-  level.fadingRates.push_back(rate);
+  level.fadingObjects.push_back({.object = object, .rate = rate});
 }
 
 // --- Sound sustainers.
@@ -148,35 +147,32 @@ void stopAllSoundSustainers(LevelScene& level) {
 
 // --- Cords and counters.
 
-void countTowardAchievement(LevelScene& level, const std::string& counter, const std::string& id, int threshold) {
-  const platform::Value* c = platform::find(level.achievementCounters, counter);
-  auto n = c ? platform::asNumber(*c) : std::nullopt;
+void countTowardAchievement(LevelScene& level, AchievementCount counter, const std::string& id, int threshold) {
+  std::optional<double>& n = level.achievementCounters.*counter;
   if (!n) return;
   double next = *n + 1;
   if (next >= threshold) {
     showAchievement(level, id);
-    level.achievementCounters["have_" + id] = true;
-    level.achievementCounters.erase(counter);
+    level.achievementCounters.mark(id);
+    n.reset();
     return;
   }
-  level.achievementCounters[counter] = next;
+  n = next;
 }
 
 void countCord(LevelScene& level) {
-  const platform::Value* c = platform::find(level.achievementCounters, "cordTotalCount");
-  if (!c) return;
-  auto n = platform::asNumber(*c);
+  std::optional<double>& n = level.achievementCounters.cordTotalCount;
   if (!n) return;
   double next = *n + 1;
   if (next >= 20) {
     showAchievement(level, "cords_over_time");
     level.services.settings().remove("achievement_count_cords_over_time");
     level.services.settings().save();
-    level.achievementCounters["have_cords_over_time"] = true;
-    level.achievementCounters.erase("cordTotalCount");
+    level.achievementCounters.mark("cords_over_time");
+    n.reset();
     return;
   }
-  level.achievementCounters["cordTotalCount"] = next;
+  n = next;
 }
 
 void removeCordsAndJoints(LevelScene& level, GameObject& object) {
@@ -208,7 +204,7 @@ void removeCordsAndJoints(LevelScene& level, GameObjectId object) {
 // --- Caged cakes.
 
 void spawnCake(LevelScene& level, double x, double y, int depth) {
-  countTowardAchievement(level, "spawnCakeCount", "break_cages", 3);
+  countTowardAchievement(level, &AchievementCounters::spawnCakeCount, "break_cages", 3);
   auto cake = initializeObject(level, "cake", x, y, true, depth);
   if (!cake) return;
   GameObjectId cakeId = level.makeGameObject(cake);
@@ -234,13 +230,12 @@ void spawnCake(LevelScene& level, double x, double y, int depth) {
 void updateBalloonLift(LevelScene& level) {
   if (!rules::liftsBalloons(level.gamePhase)) return;
   for (size_t i = level.floatingObjects.size(); i-- > 0;) {
-    GameObject* g = level.objects.live(level.floatingObjects[i]);
+    GameObject* g = level.objects.live(level.floatingObjects[i].object);
     if (!g || !g->display) {
       level.floatingObjects.erase(level.floatingObjects.begin() + static_cast<long>(i));
-      if (i < level.floatingForces.size()) level.floatingForces.erase(level.floatingForces.begin() + static_cast<long>(i));
       continue;
     }
-    double force = i < level.floatingForces.size() ? level.floatingForces[i] : 0;
+    double force = level.floatingObjects[i].force;
     g->body.applyLinearImpulseToCenter({0, force});
   }
 }
@@ -249,26 +244,22 @@ void updateDelayedPlays(LevelScene& level) {
   platform::TimeMs now = level.engine.runtime().now();
   size_t out = 0;
   for (size_t i = 0; i < level.delayedPlays.size(); ++i) {
-    auto& sprite = level.delayedPlays[i];
-    int count = i < level.delayedPlayTimes.size() ? level.delayedPlayTimes[i] : 0;
-    if (!sprite) continue;
-    if (count > 0) {
-      level.delayedPlays[out] = sprite;
-      level.delayedPlayTimes.resize(std::max(level.delayedPlayTimes.size(), out + 1));
-      level.delayedPlayTimes[out] = count - 1;
-      ++out;
+    DelayedPlay delayed = level.delayedPlays[i];
+    if (!delayed.sprite) continue;
+    if (delayed.time > 0) {
+      --delayed.time;
+      level.delayedPlays[out++] = delayed;
       continue;
     }
-    sprite->play(now);
+    delayed.sprite->play(now);
   }
   level.delayedPlays.resize(out);
-  level.delayedPlayTimes.resize(out);
 }
 
 void updateFades(LevelScene& level) {
   for (size_t i = level.fadingObjects.size(); i-- > 0;) {
-    DisplayObject* d = level.fadingObjects[i].get();
-    double rate = i < level.fadingRates.size() ? level.fadingRates[i] : 1;
+    DisplayObject* d = level.fadingObjects[i].object.get();
+    double rate = level.fadingObjects[i].rate;
     bool drop = true;
     if (d && d->parent()) {
       if (auto alpha = rules::fadeStep(d->alpha(), rate)) {
@@ -278,17 +269,14 @@ void updateFades(LevelScene& level) {
         finishImage(level, *d);
       }
     }
-    if (drop) {
-      level.fadingObjects.erase(level.fadingObjects.begin() + static_cast<long>(i));
-      if (i < level.fadingRates.size()) level.fadingRates.erase(level.fadingRates.begin() + static_cast<long>(i));
-    }
+    if (drop) level.fadingObjects.erase(level.fadingObjects.begin() + static_cast<long>(i));
   }
 }
 
 void updateExpandingImages(LevelScene& level) {
   for (size_t i = level.explodingObjects.size(); i-- > 0;) {
-    DisplayObject* d = level.explodingObjects[i].get();
-    double rate = i < level.explodingRates.size() ? level.explodingRates[i] : 0;
+    DisplayObject* d = level.explodingObjects[i].object.get();
+    double rate = level.explodingObjects[i].rate;
     bool drop = true;
     if (d) {
       if (auto alpha = rules::fadeStep(d->alpha(), rules::popImageFade)) {
@@ -303,18 +291,16 @@ void updateExpandingImages(LevelScene& level) {
         finishImage(level, *d);
       }
     }
-    if (drop) {
-      level.explodingObjects.erase(level.explodingObjects.begin() + static_cast<long>(i));
-      if (i < level.explodingRates.size()) level.explodingRates.erase(level.explodingRates.begin() + static_cast<long>(i));
-    }
+    if (drop) level.explodingObjects.erase(level.explodingObjects.begin() + static_cast<long>(i));
   }
 }
 
 void updateFuseSparks(LevelScene& level) {
   size_t out = 0;
   for (size_t i = 0; i < level.trackingObjects.size(); ++i) {
-    Ref<DisplayObject> spark = level.trackingObjects[i];
-    double speed = i < level.trackingRates.size() ? level.trackingRates[i] : 0;
+    RatedObject tracking = level.trackingObjects[i];
+    const Ref<DisplayObject>& spark = tracking.object;
+    double speed = tracking.rate;
     GameObject* rec = spark ? level.objectFor(spark.get()) : nullptr;
     GameObject* target = rec && !rec->wasRemoved ? level.objects.live(rec->trackObject) : nullptr;
     DisplayObject* targetDisplay = target ? target->display.get() : nullptr;
@@ -327,12 +313,9 @@ void updateFuseSparks(LevelScene& level) {
     d->setPosition(rules::stepToward(d->x(), targetDisplay->x(), speed),
                    rules::stepToward(d->y(), targetDisplay->y(), speed));
     d->setRotation(targetDisplay->rotation());
-    level.trackingObjects[out] = spark;
-    if (out < level.trackingRates.size()) level.trackingRates[out] = speed;
-    ++out;
+    level.trackingObjects[out++] = tracking;
   }
   level.trackingObjects.resize(out);
-  level.trackingRates.resize(std::min(level.trackingRates.size(), out));
 }
 
 void updateOverlaySync(LevelScene& level) {
@@ -358,17 +341,14 @@ void updateOverlaySync(LevelScene& level) {
 void updateMagnetPull(LevelScene& level) {
   DisplayObject* creature = creatureDisplay(level);
   for (size_t i = level.magnetizedObjects.size(); i-- > 0;) {
-    GameObject* g = level.objects.live(level.magnetizedObjects[i]);
+    GameObject* g = level.objects.live(level.magnetizedObjects[i].object);
     DisplayObject* d = g ? g->display.get() : nullptr;
     if (!d) {
       level.magnetizedObjects.erase(level.magnetizedObjects.begin() + static_cast<long>(i));
-      if (i < level.magnetizedFrames.size())
-        level.magnetizedFrames.erase(level.magnetizedFrames.begin() + static_cast<long>(i));
       continue;
     }
     if (!creature) continue;
-    if (i >= level.magnetizedFrames.size()) level.magnetizedFrames.resize(i + 1, 0);
-    int n = ++level.magnetizedFrames[i];
+    int n = ++level.magnetizedObjects[i].frames;
     bool isCoin = g->score && *g->score == rules::coinPoints;
     double k = rules::magnetPullWeight(n, level.magnetizationStrength, isCoin, level.options.magnetBoostFactor);
     rules::Vec2 p = rules::magnetPullPosition(posOf(*creature), posOf(*d), k);

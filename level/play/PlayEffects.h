@@ -33,7 +33,7 @@ void removeCordsAndJoints(LevelScene& level, GameObject& object);
 // --- Achievement counters of one toss (achievementCounters). While the
 // counter is present it rises by 1; at threshold the achievement is awarded,
 // its have_<id> mark set and the counter cleared.
-void countTowardAchievement(LevelScene& level, const std::string& counter, const std::string& id, int threshold);
+void countTowardAchievement(LevelScene& level, AchievementCount counter, const std::string& id, int threshold);
 // The cord counter (cords_over_time, counted over visits).
 void countCord(LevelScene& level);
 

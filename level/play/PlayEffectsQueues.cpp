@@ -77,8 +77,8 @@ void popOrBreak(LevelScene& level, GameObject& g, bool grows) {
   if (!image) return;
   if (spawnsCake) level.object(level.makeGameObject(image))->spawnCake = true;
   if (grows) {
-    level.explodingObjects.push_back(Ref<DisplayObject>(image));
-    level.explodingRates.push_back(rules::popImageGrowth(image->width, image->height));
+    level.explodingObjects.push_back(
+        {.object = Ref<DisplayObject>(image), .rate = rules::popImageGrowth(image->width, image->height)});
   } else {
     addFade(level, Ref<DisplayObject>(image), rules::brokenImageFade);
   }
@@ -156,8 +156,7 @@ void burst(LevelScene& level, GameObject& g) {
       GameObjectId sparkId = level.makeGameObject(spark);
       level.object(sparkId)->trackObject = otherId;
       sparkRef = Ref<DisplayObject>(spark);
-      level.trackingObjects.push_back(sparkRef);
-      level.trackingRates.push_back(fuse.sparkSpeed);
+      level.trackingObjects.push_back({.object = sparkRef, .rate = fuse.sparkSpeed});
     }
     if (!runtime) continue;
     runtime->addTimer(
@@ -180,7 +179,7 @@ void burst(LevelScene& level, GameObject& g) {
   }
   removeCordsAndJoints(level, g);
   removeSoundSustainer(level, g);
-  countTowardAchievement(level, "burstCount", "detonate_explosives", 5);
+  countTowardAchievement(level, &AchievementCounters::burstCount, "detonate_explosives", 5);
   if (!d) {
     safeRemove(level, g.id);
     return;
@@ -266,7 +265,7 @@ void processToPop(LevelScene& level) {
   drain(level.toPop, [&](GameObjectId id) {
     GameObject* g = level.objects.live(id);
     if (!g) return;
-    countTowardAchievement(level, "popCount", "pop_balloons", 6);
+    countTowardAchievement(level, &AchievementCounters::popCount, "pop_balloons", 6);
     popOrBreak(level, *g, true);
   });
 }
@@ -275,7 +274,7 @@ void processToDestroy(LevelScene& level) {
   drain(level.toDestroy, [&](GameObjectId id) {
     GameObject* g = level.objects.live(id);
     if (!g) return;
-    countTowardAchievement(level, "breakCount", "break", 10);
+    countTowardAchievement(level, &AchievementCounters::breakCount, "break", 10);
     bool noPan = g->noPanIfMoving;
     popOrBreak(level, *g, false);
     if (noPan) level.noPanIfMovingTimer = nowOf(level);

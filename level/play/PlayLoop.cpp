@@ -150,12 +150,12 @@ void stopPlayer(LevelScene& level) {
 }
 
 void noTouchCheck(LevelScene& level) {
-  if (play::counterMark(level, "have_no_touch") || !level.play.noTouchSpan) return;
+  if (level.achievementCounters.has("no_touch") || !level.play.noTouchSpan) return;
   if (!rules::noTouchDue(level.play.noTouchSpan, static_cast<double>(play::now(level)),
                          static_cast<double>(level.pauseTimeThisFlight)))
     return;
   showAchievement(level, "no_touch");
-  play::setCounterMark(level, "have_no_touch", true);
+  level.achievementCounters.mark("no_touch");
 }
 
 void restartNoTouchSpan(LevelScene& level) {
@@ -177,12 +177,12 @@ void flightStep(LevelScene& level) {
   rules::recordFlightPosition(level.pastX, level.pastY, at);
 
   // 2. The float timer.
-  if (!play::counterMark(level, "have_float")) {
+  if (!level.achievementCounters.has("float")) {
     rules::FloatTimer f = rules::updateFloatTimer(level.play.floatSpan, move.mx, move.my, now, paused);
     level.play.floatSpan = f.floatStart;
     if (f.award) {
       showAchievement(level, "float");
-      play::setCounterMark(level, "have_float", true);
+      level.achievementCounters.mark("float");
     }
   }
 

@@ -54,7 +54,7 @@ void collideAllMagnetizedObjects(LevelScene& level) {
   if (c) {
     platform::Body creatureBody = play::creatureBody(level);
     for (size_t i = level.magnetizedObjects.size(); i-- > 0;) {
-      GameObject* item = level.object(level.magnetizedObjects[i]);
+      GameObject* item = level.object(level.magnetizedObjects[i].object);
       if (!item || item->wasRemoved || !item->display) continue;
       platform::ContactEvent event;
       event.phase = platform::ContactPhase::Began;
@@ -67,7 +67,6 @@ void collideAllMagnetizedObjects(LevelScene& level) {
     }
   }
   level.magnetizedObjects.clear();
-  level.magnetizedFrames.clear();
 }
 
 void settleFrame(LevelScene& level) {

@@ -12,19 +12,10 @@
 // The scene-local operations are free functions over the record (BuildSteps.h
 // and the play headers); errorOut is the record's reporter.
 
-#include <array>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-#include <unordered_map>
-#include <variant>
-#include <vector>
-
 #include "app/CoinBalance.h"
+#include "level/errors/LevelErrorReporter.h"
 #include "level/record/GameObject.h"
 #include "level/record/GameZone.h"
-#include "level/errors/LevelErrorReporter.h"
 #include "level/record/PlayState.h"
 #include "level/record/RecordPool.h"
 #include "level/rules/Tuning.h"
@@ -32,6 +23,17 @@
 #include "platform/codec/Value.h"
 #include "platform/display/Display.h"
 #include "platform/runtime/Runtime.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
 
 namespace platform {
 class Engine;
@@ -97,6 +99,55 @@ struct CoordinateTos {
 // The powerups, in catalogue order; the keys of the powerup maps.
 inline constexpr std::array<const char*, 5> kPowerups{"magnet", "smash", "bomb", "slice", "redo"};
 using PowerupCounts = std::map<std::string, int, std::less<>>;
+
+// The achievement counters of a toss (set at each launch). A count is there
+// while its achievement can still be earned; an achievement's mark is set
+// once it is earned, or when it cannot be (a community level marks them all).
+struct AchievementCounters {
+  std::optional<double> popCount{}, spawnCakeCount{}, burstCount{}, breakCount{}, enemyOneTossCount{};
+  std::optional<double> cakeOneTossCount{};
+  std::optional<double> cordTotalCount{};   // counted over visits (kept in the settings)
+  std::optional<double> teamUpCoinCount{};  // see rules::teamUpCoinCountAtLaunch
+  std::set<std::string, std::less<>> marked{};
+
+  bool has(std::string_view id) const { return marked.count(id) > 0; }
+  void mark(std::string_view id, bool on = true) {
+    if (on)
+      marked.emplace(id);
+    else if (auto it = marked.find(id); it != marked.end())
+      marked.erase(it);
+  }
+};
+using AchievementCount = std::optional<double> AchievementCounters::*;
+
+// One count-up line of the end screen: where its figure stands and where it
+// stops.
+struct EndScreenLine {
+  double current = 0;
+  double final = 0;
+};
+struct EndScreenScores {
+  EndScreenLine coin{}, glorp{}, total{};
+  std::optional<double> buttonAlpha{};  // once the end screen is built
+};
+
+// Entries of the lists that pair a thing with its own number.
+struct FloatingObject {
+  GameObjectId object{};
+  double force = 0;  // the upward impulse of each frame
+};
+struct DelayedPlay {
+  platform::Ref<platform::SpriteObject> sprite{};
+  int time = 0;  // frames left before it starts playing
+};
+struct RatedObject {
+  platform::Ref<platform::DisplayObject> object{};
+  double rate = 0;
+};
+struct MagnetizedObject {
+  GameObjectId object{};
+  int frames = 0;  // frames since it was caught
+};
 
 // An entry of `toRemove`: a game object, or a plain display object (a spent
 // particle).
@@ -171,10 +222,8 @@ struct LevelScene {
   std::vector<platform::Ref<platform::SpriteObject>> glorpStandbyIcons{};
   std::vector<GameObjectId> spearThrowers{};
   std::vector<platform::Ref<platform::DisplayObject>> noPanIfMovingObjects{};
-  std::vector<GameObjectId> floatingObjects{};
-  std::vector<double> floatingForces{};
-  std::vector<platform::Ref<platform::SpriteObject>> delayedPlays{};
-  std::vector<int> delayedPlayTimes{};
+  std::vector<FloatingObject> floatingObjects{};
+  std::vector<DelayedPlay> delayedPlays{};
   std::vector<GameObjectId> spriteSyncObjects{};
   std::map<std::string, SoundSustainer, std::less<>> soundSustainers{};
   std::map<std::string, std::shared_ptr<platform::ImageSheet>, std::less<>> objectSpriteSheets{};
@@ -205,7 +254,7 @@ struct LevelScene {
   platform::TimeMs pauseTimeThisFlight = 0;
   std::optional<platform::TimeMs> noPanIfMovingTimer{};
   std::map<std::string, platform::TimeMs, std::less<>> lastSFXPlayTimes{{"land", 0}, {"crack", 0}, {"explode", 0}};
-  platform::Value achievementCounters = platform::Value::object();
+  AchievementCounters achievementCounters{};
   GameObjectId player{};  // the creature's current sprite
   std::string playerSprite = "player_stand";
   int playerSpriteFramesRemaining = 0;
@@ -227,14 +276,10 @@ struct LevelScene {
   std::vector<GameObjectId> toPop{}, toDestroy{}, toDamage{}, toCut{}, toBurst{}, toSparkle{}, toBall{};
   std::vector<platform::Ref<platform::DisplayObject>> tilesToDelete{};  // tile sprites
   std::vector<GameObjectId> ghostsToRender{};
-  std::vector<platform::Ref<platform::DisplayObject>> explodingObjects{};
-  std::vector<double> explodingRates{};
-  std::vector<platform::Ref<platform::DisplayObject>> fadingObjects{};
-  std::vector<double> fadingRates{};
-  std::vector<platform::Ref<platform::DisplayObject>> trackingObjects{};
-  std::vector<double> trackingRates{};
-  std::vector<GameObjectId> magnetizedObjects{};
-  std::vector<int> magnetizedFrames{};
+  std::vector<RatedObject> explodingObjects{};  // rate: growth per frame (px)
+  std::vector<RatedObject> fadingObjects{};     // rate: alpha lost per frame
+  std::vector<RatedObject> trackingObjects{};   // fuse sparks; rate: speed (px per frame)
+  std::vector<MagnetizedObject> magnetizedObjects{};
   std::vector<GameZoneId> collidingForceZones{};
 
   // --- HUD, pop-ups and end screen (made hidden by the build).
@@ -256,7 +301,7 @@ struct LevelScene {
   std::array<platform::Ref<platform::TextObject>, 5> powerupMenuCounts{};
   CoinBalance inventoryCoins{};
   std::map<std::string, platform::Ref<platform::DisplayObject>, std::less<>> endScreenArt{}, endScreenButtons{};
-  platform::Value endScreenScores = platform::Value::object();
+  EndScreenScores endScreenScores{};
 
   // --- Play listeners while registered (0: none), and the group that holds
   // the zones' invisible rectangles (never shown; their bodies lie in map

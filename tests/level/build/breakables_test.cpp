@@ -45,10 +45,10 @@ TEST_F(BreakablesTest, EveryKindIsBuiltWithItsShapeBalloonAndMarks) {
   GameObject& balloonBlock = *objs[4];
   EXPECT_EQ(balloonBlock.physics->density, 2);
   ASSERT_EQ(scene->floatingObjects.size(), 2u);
-  EXPECT_EQ(scene->floatingObjects[0], balloonOrb.id);  // Orbs are built before Blocks
-  EXPECT_NEAR(scene->floatingForces[0], -1.12, 1e-12);
-  EXPECT_EQ(scene->floatingObjects[1], balloonBlock.id);
-  EXPECT_NEAR(scene->floatingForces[1], -1.4, 1e-12);
+  EXPECT_EQ(scene->floatingObjects[0].object, balloonOrb.id);  // Orbs are built before Blocks
+  EXPECT_NEAR(scene->floatingObjects[0].force, -1.12, 1e-12);
+  EXPECT_EQ(scene->floatingObjects[1].object, balloonBlock.id);
+  EXPECT_NEAR(scene->floatingObjects[1].force, -1.4, 1e-12);
   EXPECT_TRUE(balloonBlock.noPanIfMoving);
   ASSERT_EQ(scene->noPanIfMovingObjects.size(), 1u);
   EXPECT_EQ(scene->noPanIfMovingObjects[0].get(), balloonBlock.display.get());

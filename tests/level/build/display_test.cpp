@@ -84,9 +84,9 @@ TEST_F(Showcase, CoinsAndCakesAreItemGhostAndColliderEach) {
   // Each item waits its own 1 to 100 frames (the creatures on deck follow).
   ASSERT_GE(scene->delayedPlays.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(scene->delayedPlays[i].get(), objects[3 * i]->display.get());
-    EXPECT_GE(scene->delayedPlayTimes[i], 1);
-    EXPECT_LE(scene->delayedPlayTimes[i], 100);
+    EXPECT_EQ(scene->delayedPlays[i].sprite.get(), objects[3 * i]->display.get());
+    EXPECT_GE(scene->delayedPlays[i].time, 1);
+    EXPECT_LE(scene->delayedPlays[i].time, 100);
   }
 }
 
@@ -286,7 +286,7 @@ TEST_F(Showcase, TheCreaturesOnDeckStandOnTheirStartPoints) {
       EXPECT_EQ(icon->x(), i == 0 ? 240 : 160);
       EXPECT_EQ(icon->y(), 420);
       EXPECT_FALSE(icon->isPlaying());
-      EXPECT_EQ(scene->delayedPlays[scene->delayedPlays.size() - 2 + i].get(), icon);
+      EXPECT_EQ(scene->delayedPlays[scene->delayedPlays.size() - 2 + i].sprite.get(), icon);
     }
   }
 }
@@ -337,8 +337,8 @@ TEST_F(Showcase, TheCreaturesSpriteSwapsKeepItsPlaceAndMotion) {
   EXPECT_EQ(scene->playerSpriteFramesRemaining, scene->objectSpriteFrameCounts.at("player_skull"));
   EXPECT_EQ(as<platform::SpriteObject>(skull)->tint, platform::Color::rgb255(255, 255, 255));
   ASSERT_FALSE(scene->fadingObjects.empty());
-  EXPECT_EQ(scene->fadingObjects.back().get(), skull->display.get());
-  EXPECT_EQ(scene->fadingRates.back(), 0.08);
+  EXPECT_EQ(scene->fadingObjects.back().object.get(), skull->display.get());
+  EXPECT_EQ(scene->fadingObjects.back().rate, 0.08);
 
   switchPlayerSpritePuff(*scene);
   EXPECT_TRUE(scene->object(scene->player)->body.isSensor());

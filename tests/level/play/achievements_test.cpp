@@ -389,7 +389,7 @@ TEST_F(AchievementAwards, CountsOfOneTossAwardAtTheirThreshold) {
     EXPECT_TRUE(awards().empty());
     c.once();
     EXPECT_TRUE(saved(c.id));
-    EXPECT_EQ(scene->achievementCounters["have_" + std::string(c.id)], Value(true));
+    EXPECT_TRUE(scene->achievementCounters.has(c.id));
     for (int i = 0; i < c.threshold; ++i) c.once();
     runMs(5000);
     EXPECT_EQ(awards(), std::vector<std::string>{c.id});
@@ -413,10 +413,7 @@ TEST_F(AchievementAwards, TheCountsStartAgainAtEveryLaunch) {
 TEST_F(AchievementAwards, FiveCakesInOneTossAwardHatTrickAtTheThirdAndTakeFiveAtTheFifth) {
   launch();
   GameObjectId who = creature();
-  auto held = [this](const char* id) {
-    const Value* v = platform::find(scene->achievementCounters, std::string("have_") + id);
-    return v && platform::truthy(*v);
-  };
+  auto held = [this](const char* id) { return scene->achievementCounters.has(id); };
   std::vector<std::pair<bool, bool>> after;
   for (int i = 1; i <= 5; ++i) {
     collectCake(who);

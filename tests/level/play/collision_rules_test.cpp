@@ -254,10 +254,10 @@ TEST_F(CollisionRulesTest, BreakPointsAndTheScorePopup) {
   EXPECT_EQ(scene->breakScore, 100);
   EXPECT_EQ(scene->score, 100);
   ASSERT_FALSE(scene->fadingObjects.empty());
-  auto* text = dynamic_cast<platform::TextObject*>(scene->fadingObjects.back().get());
+  auto* text = dynamic_cast<platform::TextObject*>(scene->fadingObjects.back().object.get());
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text(), "+100");
-  EXPECT_EQ(scene->fadingRates.back(), 0.01);
+  EXPECT_EQ(scene->fadingObjects.back().rate, 0.01);
 }
 
 TEST_F(CollisionRulesTest, MetalCordsSlowTheCreature) {
@@ -363,18 +363,18 @@ TEST_F(CollisionRulesTest, SliceAndFireCutEveryCord) {
 
 TEST_F(CollisionRulesTest, FrankusCountsEnemiesOncePerLiveEnemy) {
   scene->glorpName = "FRANKUS";
-  scene->achievementCounters["enemyOneTossCount"] = 0;
+  scene->achievementCounters.enemyOneTossCount = 0;
   GameObjectId who = creature();
   GameObjectId e1 = make(gobbler), e2 = make(gobbler), e3 = make(gobbler);
   pre(who, e1);
   pre(e1, who);  // the same enemy again: already marked, not counted
-  EXPECT_EQ(scene->achievementCounters["enemyOneTossCount"], Value(1));
+  EXPECT_EQ(scene->achievementCounters.enemyOneTossCount, 1);
   pre(who, e2);
   EXPECT_FALSE(platform::truthy(game.services->settings().retrieve("achievement_enemy_one_toss")));
   pre(e3, who);
   EXPECT_TRUE(platform::truthy(game.services->settings().retrieve("achievement_enemy_one_toss")));
-  EXPECT_EQ(platform::find(scene->achievementCounters, "enemyOneTossCount"), nullptr);
-  EXPECT_EQ(scene->achievementCounters["have_enemy_one_toss"], Value(true));
+  EXPECT_FALSE(scene->achievementCounters.enemyOneTossCount);
+  EXPECT_TRUE(scene->achievementCounters.has("enemy_one_toss"));
   EXPECT_EQ(plays("enemy_die"), 3);
 }
 
