@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <system_error>
+#include <vector>
+
+#include "platform/codec/Utf8.h"
 
 namespace platform::render_detail {
 namespace {
@@ -23,6 +27,37 @@ bool plainName(const std::string& n) {
 bool isFile(const std::filesystem::path& p) {
   std::error_code ec;
   return std::filesystem::is_regular_file(p, ec);
+}
+
+// SDL_ttf lays a wrapped text out line by line and shapes all the rest of the
+// text again for each line, so its cost grows with the square of the text's
+// length. A longer text than this is laid out in pieces of at most this many
+// bytes, stacked: cut at a newline where the piece has one (the lines are then
+// the same as the whole text's), else after its last space, else at a
+// character boundary (a line ends early there).
+constexpr size_t kWrapPieceBytes = 512;
+
+std::vector<std::string> wrapPieces(const std::string& text) {
+  if (text.size() <= kWrapPieceBytes) return {text};
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (text.size() - start > kWrapPieceBytes) {
+    const std::string_view window(text.data() + start, kWrapPieceBytes + 1);
+    size_t cut = window.rfind('\n');
+    // Of a run of newlines the next piece takes all but one: SDL_ttf draws a
+    // line for a newline that starts a text, none for one that ends it.
+    while (cut != std::string_view::npos && cut > 0 && window[cut - 1] == '\n') --cut;
+    if (cut == std::string_view::npos) cut = window.rfind(' ');
+    size_t next = cut + 1;  // the newline or space between two pieces is dropped
+    if (cut == std::string_view::npos || cut == 0) {
+      cut = std::max<size_t>(1, utf8PrefixBytes(window.substr(0, kWrapPieceBytes), kWrapPieceBytes).size());
+      next = cut;
+    }
+    pieces.emplace_back(window.substr(0, cut));
+    start += next;
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
 }
 
 int ttfAlign(TextAlign a) {
@@ -111,10 +146,12 @@ TextMetrics FontLibrary::measure(const TextObject& t) {
   } else {
     // SDL_ttf has no public wrapped measure: lay it out the way it will be drawn.
     SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* s = TTF_RenderUTF8_Solid_Wrapped(font, t.text().c_str(), white, static_cast<Uint32>(wrap));
-    if (s) {
-      m = {static_cast<double>(s->w), static_cast<double>(s->h)};
-      SDL_FreeSurface(s);
+    for (const std::string& piece : wrapPieces(t.text())) {
+      SDL_Surface* s = piece.empty() ? nullptr
+                                     : TTF_RenderUTF8_Solid_Wrapped(font, piece.c_str(), white, static_cast<Uint32>(wrap));
+      m.width = std::max(m.width, s ? static_cast<double>(s->w) : 0.0);
+      m.height += s ? static_cast<double>(s->h) : 0.0;
+      if (s) SDL_FreeSurface(s);
     }
   }
   if (wrap > 0) m.width = t.wrapWidth;  // a wrapped text box is as wide as its wrapping width
@@ -129,10 +166,37 @@ SDL_Surface* FontLibrary::renderWhite(const std::string& fontName, int pixelSize
   if (!font) return nullptr;
   TTF_SetFontWrappedAlign(font, ttfAlign(align));
   SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* s =
-      TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapPixels)));
-  if (!s) std::fprintf(stderr, "render: cannot draw text: %s\n", TTF_GetError());
-  return s;
+  const Uint32 wrap = static_cast<Uint32>(std::max(0, wrapPixels));
+  const std::vector<std::string> pieces = wrapPieces(text);
+  if (pieces.size() == 1) {
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, wrap);
+    if (!s) std::fprintf(stderr, "render: cannot draw text: %s\n", TTF_GetError());
+    return s;
+  }
+  // The pieces, stacked and aligned as SDL_ttf aligns lines: within the widest.
+  std::vector<SDL_Surface*> drawn;
+  int width = 0, height = 0;
+  for (const std::string& piece : pieces) {
+    SDL_Surface* s = piece.empty() ? nullptr : TTF_RenderUTF8_Blended_Wrapped(font, piece.c_str(), white, wrap);
+    drawn.push_back(s);
+    width = std::max(width, s ? s->w : 0);
+    height += s ? s->h : 0;
+  }
+  SDL_Surface* out = width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+  int y = 0;
+  for (SDL_Surface* s : drawn) {
+    if (s && out) {
+      SDL_Rect at{0, y, s->w, s->h};
+      if (align == TextAlign::Center) at.x = (width - s->w) / 2;
+      if (align == TextAlign::Right) at.x = width - s->w;
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(s, nullptr, out, &at);
+    }
+    y += s ? s->h : 0;
+    if (s) SDL_FreeSurface(s);
+  }
+  if (!out) std::fprintf(stderr, "render: cannot draw text: %s\n", TTF_GetError());
+  return out;
 }
 
 }  // namespace platform::render_detail

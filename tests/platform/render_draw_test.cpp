@@ -252,6 +252,42 @@ TEST(RenderText, MeasuresHeadlessWithoutVideo) {
   setTextMeasurer(nullptr);
 }
 
+// A long text is laid out in pieces (the layout of a whole text costs the
+// square of its length): cut at its newlines, its lines are the whole text's,
+// blank lines and runs of them included, and every piece is drawn.
+TEST(RenderText, ALongTextKeepsEveryLineOfItsPieces) {
+  render_test::ScratchDir dir("long");
+  auto renderer = Renderer::create({.resourceRoot = dir.path(), .headless = true});
+  ASSERT_TRUE(renderer);
+  const double line = measureText(*TextObject::create("Glorp Glorp", "", 5, 400)).height;
+  ASSERT_GT(line, 0);
+  // 100 lines in 1 100 bytes: some blank, two runs of blank lines, a blank last line.
+  std::string text;
+  for (int i = 0; i < 100; ++i) {
+    const bool blank = i % 9 == 4 || i == 40 || i == 41 || i == 42 || i == 86 || i == 87 || i == 99;
+    text += std::string(i ? "\n" : "") + (blank ? "" : "Glorp Glorp");
+  }
+  ASSERT_GT(text.size(), 1000u);
+  auto t = TextObject::create(text, "", 5, 400);
+  EXPECT_EQ(measureText(*t).height, 99 * line);  // a newline that ends a text draws no line
+
+  // Drawn: ink in the box's first line and in its last (line 98, in the last piece).
+  Stage stage;
+  stage.root().insert(t);
+  t->setPosition(480, 320);
+  renderer->render(stage);
+  const Bounds box = t->localBounds();
+  auto inked = [&](double yFrom, double yTo) {
+    for (int y = static_cast<int>(320 + yFrom); y < static_cast<int>(320 + yTo); ++y)
+      for (int x = 280; x < 680; ++x)
+        if (auto p = renderer->pixel(x, y); p && p->r > 128) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(box.yMin, box.yMin + line));
+  EXPECT_TRUE(inked(box.yMax - line, box.yMax));
+  setTextMeasurer(nullptr);
+}
+
 struct AlignCase {
   TextAlign align;
   int inkFrom, inkTo;  // the window columns the ink must stay within
