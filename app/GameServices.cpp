@@ -93,6 +93,14 @@ GameServices::~GameServices() {
 
 GameServices* GameServices::current() { return gCurrent; }
 
+TransactionManager& GameServices::transactions() {
+  if (!transactions_)
+    transactions_ = std::make_unique<TransactionManager>(
+        engine_, *settings_,
+        TransactionManagerDef{.host = build_.transactionHost, .deviceId = engine_.system().info().deviceId});
+  return *transactions_;
+}
+
 void GameServices::makeCurrent() { gCurrent = this; }
 
 void GameServices::listenToAppEvents() {

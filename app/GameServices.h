@@ -1,12 +1,10 @@
 #pragma once
 // The game-wide services of one run, in one owned object: the settings box,
 // the flags, the sound bank on its audio backend, the game network with the
-// achievement sync, analytics and the build's settings. The game's global
+// achievement sync, analytics, the build's settings and, once the community
+// browser has been entered, the transaction queue. The game's global
 // functions (storeSettings, getFlag, switchMusic, newButton, ...) reach the
 // current instance; tests make a fresh one for each case.
-
-#include <memory>
-#include <optional>
 
 #include "app/Achievements.h"
 #include "app/BuildSettings.h"
@@ -14,6 +12,7 @@
 #include "app/Notices.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
+#include "app/TransactionManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/services/Alert.h"
 #include "platform/services/Analytics.h"
@@ -22,6 +21,9 @@
 #include "platform/storage/DocumentsLock.h"
 #include "platform/storage/Storage.h"
 #include "platform/system/System.h"
+
+#include <memory>
+#include <optional>
 
 namespace platform {
 class Engine;
@@ -93,6 +95,12 @@ class GameServices {
   StartFailure startFailure = StartFailure::None;
   const BuildSettings& build() const { return build_; }
   platform::OwnerId owner() const { return owner_; }
+  // The queue to the transaction server: made (its identity handshake sent)
+  // on the first call, which the community browser makes on entry, and kept
+  // for the run. Needs the settings open.
+  TransactionManager& transactions();
+  // Whether the run has made its queue.
+  bool hasTransactions() const { return transactions_ != nullptr; }
 
   // Registers onSystemEvent as the listener of application events (once).
   void listenToAppEvents();
@@ -124,6 +132,7 @@ class GameServices {
   std::unique_ptr<SoundBank> sounds_;
   std::unique_ptr<platform::GameNetwork> network_;
   std::unique_ptr<AchievementSync> achievements_;
+  std::unique_ptr<TransactionManager> transactions_;
   int appListener_ = 0;
 };
 

@@ -1,21 +1,21 @@
 #include "community/CommunityMenuScene.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <iostream>
-
 #include "app/CommaFormat.h"
 #include "app/Flags.h"
 #include "app/GameServices.h"
 #include "app/ServerHelpers.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
-#include "community/TransactionManager.h"
+#include "app/TransactionManager.h"
 #include "community/rating/ShareLinks.h"
 #include "platform/codec/Utf8.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/WebPopup.h"
 #include "platform/system/Paths.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
 
 namespace glorp::community {
 
@@ -126,7 +126,7 @@ void CommunityMenuScene::enter() {
   resetListing(false);
   showTabs();
   // The queue (and its identity handshake) starts with the first visit.
-  transactionManager();
+  services_.transactions();
   engine_.runtime().addTimer(kFirstListingDelayMs, [this] { requestListing(); }, 1, owner_);
   engine_.runtime().addFrameListener(
       [this] {
@@ -243,8 +243,8 @@ void CommunityMenuScene::resetListing(bool tabChange) {
 }
 
 void CommunityMenuScene::requestListing() {
-  transactionManager().addTransaction("level.getAllLevels", {{"category", tab_}},
-                                      whileHere(&CommunityMenuScene::onListing));
+  services_.transactions().addTransaction("level.getAllLevels", {{"category", tab_}},
+                                          whileHere(&CommunityMenuScene::onListing));
 }
 
 void CommunityMenuScene::onListing(const std::optional<platform::Value>& reply) {
@@ -344,7 +344,7 @@ void CommunityMenuScene::download(int position) {
   // The reply may come after a tab change: it keeps its own copy of the level.
   Listed level = l;
   level.card.reset();
-  transactionManager().addTransaction(
+  services_.transactions().addTransaction(
       "level.getLevelById", {{"levelId", l.id}},
       [this, visit = std::weak_ptr<int>(visit_), level](const std::optional<platform::Value>& reply) {
         if (visit.lock()) onDownload(level, reply);

@@ -2,6 +2,15 @@
 // A transaction server on 127.0.0.1 in the test process, and a headless game
 // whose build points its transaction host at it.
 
+#include "app/GameServices.h"
+#include "app/Settings.h"
+#include "app/StartUp.h"
+#include "app/TransactionManager.h"
+#include "community/CommunityMenuScene.h"
+#include "platform/audio/RecordingAudio.h"
+#include "platform/engine/Engine.h"
+#include "tests/app/game_fixture.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -13,15 +22,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "app/GameServices.h"
-#include "app/Settings.h"
-#include "app/StartUp.h"
-#include "community/CommunityMenuScene.h"
-#include "community/TransactionManager.h"
-#include "platform/audio/RecordingAudio.h"
-#include "platform/engine/Engine.h"
-#include "tests/app/game_fixture.h"
 
 namespace glorp::test {
 
@@ -133,7 +133,9 @@ class CommunityTest : public ::testing::Test {
         BuildSettings{.transactionHost = host.value_or(server.host()), .backendHost = backendHost, .tweetPage = tweetPage};
     services = startUp(*engine, {.registerScenes = registerScenes, .services = std::move(def)});
   }
-  // Ends the run; the next run's first call makes a new queue.
+  // The run's queue (made by the first call, as the browser's first entry does).
+  TransactionManager& transactionManager() { return services->transactions(); }
+  // Ends the run; the next run starts without a queue.
   void stop() {
     if (engine) engine->scenes().closeAll();
     services.reset();

@@ -76,6 +76,26 @@ const Value kTwoLevels = Value::array({
     {{"name", "Pit"}, {"author", "bo"}, {"id", "7"}, {"rated", 0}, {"rating", 0}},
 });
 
+// The queue belongs to the run's services: none at start-up (nothing is sent),
+// made with its handshake on the browser's first entry, and none again in
+// the next run until its browser is entered.
+TEST_F(CommunityMenuTest, TheQueueStartsWithTheBrowsersFirstEntryInEachRun) {
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    const size_t before = server.seen().size();
+    enterWith(kTwoLevels, [&] {
+      settle();
+      EXPECT_FALSE(services->hasTransactions());
+      EXPECT_EQ(server.seen().size(), before);
+    });
+    EXPECT_TRUE(services->hasTransactions());
+    ASSERT_TRUE(listed());
+    ASSERT_GT(server.seen().size(), before);
+    // This server gives no pid, so each run's handshake asks for one.
+    EXPECT_EQ(server.seen()[before].endpoint, "requestpid");
+  }
+}
+
 TEST_F(CommunityMenuTest, ListingShowsCardsWithTheFirstSelected) {
   enterWith(kTwoLevels, [&] { server.hold(); });
   EXPECT_EQ(textOf("status"), "Loading...");
@@ -396,9 +416,8 @@ TEST_F(CommunityMenuTest, AFailedStatusIsNeverTakenAsAReply) {
   ASSERT_TRUE(listed());
   server.answerWithStatus(503);
   tap(363 + 113, kCardCentreY);
-  ASSERT_TRUE(runUntil([&] {
-    return server.count("level.getLevelById") == 1 && !community::transactionManager().transactionInProgress();
-  }));
+  ASSERT_TRUE(runUntil(
+      [&] { return server.count("level.getLevelById") == 1 && !transactionManager().transactionInProgress(); }));
   settle();
   EXPECT_FALSE(traced("goto interLevel crossFade"));
   EXPECT_FALSE(std::filesystem::exists(docFile("com.glorp.toss.W0L42.tmx")));
@@ -445,7 +464,7 @@ TEST_F(CommunityMenuTest, RatedAndSuccessReadTheirValuesStrictly) {
     const int asked = server.count("level.getLevelById");
     tap(363 + 113, kCardCentreY);
     ASSERT_TRUE(runUntil([&] {
-      return server.count("level.getLevelById") == asked + 1 && !community::transactionManager().transactionInProgress();
+      return server.count("level.getLevelById") == asked + 1 && !transactionManager().transactionInProgress();
     }));
     settle();
     EXPECT_EQ(traced("goto interLevel crossFade"), c.success);
@@ -509,9 +528,8 @@ TEST_F(CommunityMenuTest, TheLevelFileIsWrittenSafelyOrNotHandedOver) {
   ASSERT_TRUE(listed());
   testing::internal::CaptureStderr();
   tap(363 + 113, kCardCentreY);
-  ASSERT_TRUE(runUntil([&] {
-    return server.count("level.getLevelById") == 2 && !community::transactionManager().transactionInProgress();
-  }));
+  ASSERT_TRUE(runUntil(
+      [&] { return server.count("level.getLevelById") == 2 && !transactionManager().transactionInProgress(); }));
   settle();
   std::string log = testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("error getting level data"), std::string::npos);

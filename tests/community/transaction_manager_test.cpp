@@ -11,8 +11,6 @@
 namespace glorp::test {
 namespace {
 
-using community::TransactionManager;
-using community::transactionManager;
 using platform::Value;
 
 const char* kNewPlayer = R"({"userInfo": {"pid": "p-1", "ssotoken": "tok-1"}})";
@@ -161,7 +159,7 @@ TEST_F(CommunityTest, RequestsCarryTheirTimeLimits) {
   EXPECT_EQ(shortOne.connectTimeoutMs, 3000);
   EXPECT_EQ(shortOne.timeoutMs, 8000);
   EXPECT_EQ(shortOne.lowSpeedBytesPerSec, 0);
-  q.addTransaction("level.getLevelById", {{"levelId", 3}}, {}, community::ReplyWait::Download);
+  q.addTransaction("level.getLevelById", {{"levelId", 3}}, {}, ReplyWait::Download);
   ASSERT_TRUE(runUntil([&] { return q.inFlight() && q.inFlight()->url.ends_with("getLevelById"); }));
   const platform::HttpRequest download = *q.inFlight();
   EXPECT_EQ(download.connectTimeoutMs, 3000);
@@ -224,9 +222,9 @@ TEST(CommunityIdentity, OnlyPlainTextsAndWholeNumbersAreIdentities) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(community::identityFrom(&c.record), c.want);
+    EXPECT_EQ(identityFrom(&c.record), c.want);
   }
-  EXPECT_EQ(community::identityFrom(nullptr), std::nullopt);
+  EXPECT_EQ(identityFrom(nullptr), std::nullopt);
 }
 
 // A reply whose identity is not one leaves the stored identity as it was.

@@ -5,20 +5,22 @@
 // which any reply may renew. Made with the identity handshake: "requestpid"
 // for a new player, "verifysso" for one with a stored pid.
 
+#include "platform/codec/Value.h"
+#include "platform/net/HttpClient.h"
+
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/codec/Value.h"
-#include "platform/net/HttpClient.h"
-
 namespace platform {
 class Engine;
 }
 
-namespace glorp::community {
+namespace glorp {
+
+class SettingsStore;
 
 // Called with the decoded reply, or with nothing when the request failed
 // (network failure, a status other than 2xx, or a reply that is not JSON). Runs on the main thread
@@ -42,8 +44,8 @@ struct TransactionManagerDef {
   std::string host{};      // the transaction server, with its scheme; "" : every request fails
   std::string deviceId{};  // sent with "requestpid"
   int64_t connectTimeoutMs = 3000;
-  int64_t timeoutMs = 8000;                 // each short request, whole
-  int64_t downloadTimeoutMs = 10 * 60000;   // a download, whole
+  int64_t timeoutMs = 8000;                    // each short request, whole
+  int64_t downloadTimeoutMs = 10 * 60000;      // a download, whole
   int64_t downloadLowSpeedBytesPerSec = 1024;  // a download slower than this...
   int64_t downloadLowSpeedTimeS = 10;          // ...for this long stops
 };
@@ -60,10 +62,10 @@ std::optional<platform::Value> identityFrom(const platform::Value* record);
 
 class TransactionManager {
  public:
-  // Starts the HTTP worker (polled by the engine every frame; either may
-  // outlive the other) and sends the first request of the identity handshake
-  // at once. The settings must be open.
-  TransactionManager(platform::Engine& engine, TransactionManagerDef def);
+  // Starts the HTTP worker (polled by the engine every frame) and sends the
+  // first request of the identity handshake at once. The engine and the
+  // settings (open) outlive the queue.
+  TransactionManager(platform::Engine& engine, SettingsStore& settings, TransactionManagerDef def);
   ~TransactionManager();
   TransactionManager(const TransactionManager&) = delete;
   TransactionManager& operator=(const TransactionManager&) = delete;
@@ -87,8 +89,6 @@ class TransactionManager {
     return transactionInProgress_ ? &currentTransaction_.postData : nullptr;
   }
   size_t waiting() const { return transactions_.size(); }
-  // Whether the engine that polls this queue still exists.
-  bool engineAlive() const { return !engineToken_.expired(); }
 
  private:
   void checkQueueAndSend();
@@ -98,18 +98,12 @@ class TransactionManager {
   void handshake();
 
   TransactionManagerDef def_;
+  SettingsStore& settings_;
   std::shared_ptr<platform::HttpClient> client_;
   std::deque<Transaction> transactions_;
   Transaction currentTransaction_{};
   bool transactionInProgress_ = false;
   std::optional<platform::Value> userInfo_{};
-  std::weak_ptr<int> engineToken_{};
 };
 
-// --- The running game's queue: made on the first call, from the current
-// services (their build's transaction host and the device id), and kept for
-// the run (a later run on a new engine makes a new one). Call only while the
-// services exist.
-TransactionManager& transactionManager();
-
-}  // namespace glorp::community
+}  // namespace glorp

@@ -1,22 +1,16 @@
-#include "community/TransactionManager.h"
+#include "app/TransactionManager.h"
+
+#include "app/ServerHelpers.h"
+#include "app/Settings.h"
+#include "platform/engine/Engine.h"
 
 #include <cmath>
 #include <iostream>
 #include <utility>
 
-#include "app/GameServices.h"
-#include "app/ServerHelpers.h"
-#include "app/Settings.h"
-#include "platform/engine/Engine.h"
-
-namespace glorp::community {
+namespace glorp {
 
 namespace {
-
-std::unique_ptr<TransactionManager>& shared() {
-  static std::unique_ptr<TransactionManager> manager;
-  return manager;
-}
 
 constexpr size_t kMaxIdentityText = 256;
 constexpr double kMaxIdentityNumber = 9007199254740992.0;  // 2^53
@@ -48,13 +42,10 @@ std::optional<platform::Value> identityFrom(const platform::Value* record) {
   return platform::Value{{"pid", *pidField}, {"ssotoken", *tokenField}};
 }
 
-TransactionManager::TransactionManager(platform::Engine& engine, TransactionManagerDef def)
-    : def_(std::move(def)), client_(std::make_shared<platform::HttpClient>()) {
-  // Replies are delivered by the frame; the engine may outlive this queue,
-  // and the token, kept by the engine, tells when it has ended.
-  auto token = std::make_shared<int>(0);
-  engineToken_ = token;
-  engine.addFramePrologue([weak = std::weak_ptr<platform::HttpClient>(client_), token] {
+TransactionManager::TransactionManager(platform::Engine& engine, SettingsStore& settings, TransactionManagerDef def)
+    : def_(std::move(def)), settings_(settings), client_(std::make_shared<platform::HttpClient>()) {
+  // Replies are delivered by the frame; the engine outlives this queue.
+  engine.addFramePrologue([weak = std::weak_ptr<platform::HttpClient>(client_)] {
     if (auto c = weak.lock()) c->poll();
   });
   handshake();
@@ -66,8 +57,8 @@ std::string TransactionManager::getBaseUrl() const { return hostWithoutTrailingS
 
 void TransactionManager::addTransaction(std::string endpt, platform::Value params, TransactionCallback callback,
                                         ReplyWait wait) {
-  transactions_.push_back(Transaction{.endpt = std::move(endpt), .wait = wait, .params = std::move(params),
-                                      .callback = std::move(callback)});
+  transactions_.push_back(Transaction{
+      .endpt = std::move(endpt), .wait = wait, .params = std::move(params), .callback = std::move(callback)});
   checkQueueAndSend();
 }
 
@@ -110,7 +101,7 @@ void TransactionManager::onReply(const platform::HttpReply& reply) {
   TransactionCallback callback = currentTransaction_.callback;
   std::optional<platform::Value> decoded;
   if (reply.isError || reply.status < 200 || reply.status > 299) {
-    if (!retrieveSettings("show_debug_text").is_null())
+    if (!settings_.retrieve("show_debug_text").is_null())
       std::cerr << "Network error! " << (reply.isError ? reply.error : "HTTP status " + std::to_string(reply.status))
                 << "\n";
   } else {
@@ -125,12 +116,12 @@ void TransactionManager::setUserInfo(const platform::Value* record) {
   auto identity = identityFrom(record);
   if (!identity) return;
   userInfo_ = std::move(*identity);
-  storeSettings("userInfo", *userInfo_);
-  saveSettings();
+  settings_.store("userInfo", *userInfo_);
+  settings_.save();
 }
 
 void TransactionManager::handshake() {
-  platform::Value stored = retrieveSettings("userInfo");
+  platform::Value stored = settings_.retrieve("userInfo");
   // A stored identity that is no longer a valid one counts as none.
   if (!platform::find(stored, "pid") || !identityFrom(&stored)) {
     std::cerr << "getting new pid\n";
@@ -145,23 +136,9 @@ void TransactionManager::handshake() {
   addTransaction("verifysso", {{"ssotoken", token ? *token : platform::Value("")}},
                  [this](const std::optional<platform::Value>&) {
                    if (!userInfo_) return;
-                   storeSettings("userInfo", *userInfo_);
-                   saveSettings();
+                   settings_.store("userInfo", *userInfo_);
+                   settings_.save();
                  });
 }
 
-TransactionManager& transactionManager() {
-  auto& m = shared();
-  // A queue whose engine has ended gets no more replies: a new run makes its own.
-  if (m && !m->engineAlive()) m.reset();
-  if (!m) {
-    GameServices* s = GameServices::current();
-    // The browser only asks once the services exist.
-    m = std::make_unique<TransactionManager>(
-        s->engine(), TransactionManagerDef{.host = s->build().transactionHost,
-                                           .deviceId = s->engine().system().info().deviceId});
-  }
-  return *m;
-}
-
-}  // namespace glorp::community
+}  // namespace glorp
