@@ -13,6 +13,13 @@
 // The frame that builds the end screen saves the settings box (synced to
 // disk): wall time above CPU time is mostly those writes.
 
+#include "game/GameHooks.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Renderer.h"
+#include "platform/system/Paths.h"
+#include "tools/script_player/LevelProbe.h"
+#include "tools/script_player/ScriptPlayer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,12 +27,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include "platform/engine/Engine.h"
-#include "platform/render/Renderer.h"
-#include "platform/system/Paths.h"
-#include "game/GameHooks.h"
-#include "tools/script_player/ScriptPlayer.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ class Play {
   platform::Engine& engine() { return *engine_; }
 
  private:
-  double phase() const { return hooks_.levelPhase ? hooks_.levelPhase().value_or(-99) : -99; }
+  double phase() const { return glorp::script::levelPhase(*engine_).value_or(-99); }
 
   void run(const glorp::ScriptLine& l) {
     const std::string& cmd = l.words[0];
@@ -112,7 +113,7 @@ class Play {
       engine_->runtime().runFrame();
     } else if (cmd == "flick-creature") {
       const int slot = l.words.size() > 4 ? static_cast<int>(num(4)) : 0;
-      if (auto err = hooks_.flickCreature(*engine_, num(1), num(2), static_cast<int>(num(3)), slot)) {
+      if (auto err = glorp::script::flickCreature(*engine_, num(1), num(2), static_cast<int>(num(3)), slot)) {
         error_ = "line " + std::to_string(l.number) + ": " + *err;
         ok_ = false;
       }

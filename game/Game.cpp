@@ -10,7 +10,6 @@
 #include "community/rating/RateMenuScene.h"
 #include "level/errors/LevelErrorScene.h"
 #include "level/play/LevelSceneHost.h"
-#include "level/play/PlayProbe.h"
 #include "screens/Screens.h"
 
 #include <memory>
@@ -78,10 +77,6 @@ GameHooks gameHooks() {
   };
   h.setFlag = [](const std::string& key, const nlohmann::json& value) { setFlag(key, value); };
   h.getFlag = [](const std::string& key) { return getFlag(key); };
-  h.levelPhase = [] { return level::currentPhase(); };
-  h.flickCreature = [](platform::Engine& e, double dx, double dy, int ms, int slot) {
-    return level::flickCreature(e, dx, dy, ms, slot);
-  };
   h.shutDown = [running] { running->reset(); };
   return h;
 }

@@ -34,12 +34,6 @@ struct GameHooks {
   std::function<std::optional<nlohmann::json>(const std::string& key)> savedSetting;
   std::function<void(const std::string& key, const nlohmann::json& value)> setFlag;
   std::function<nlohmann::json(const std::string& key)> getFlag;
-  // The level scene's phase, when a level is running.
-  std::function<std::optional<double>()> levelPhase;
-  // A flick of the creature waiting in a slot (0 the first still to toss) at
-  // its start point (see the player's help). Answers an error text, or
-  // nothing on success.
-  std::function<std::optional<std::string>(platform::Engine&, double dx, double dy, int ms, int slot)> flickCreature;
   // Ends the game's services before the engine goes.
   std::function<void()> shutDown;
 };

@@ -13,23 +13,10 @@
 
 namespace glorp::level {
 
-namespace {
-
-// The level scene that is loaded now (at most one exists at a time).
-LevelSceneHost*& loadedHost() {
-  static LevelSceneHost* host = nullptr;
-  return host;
-}
-
-}  // namespace
-
 LevelSceneHost::LevelSceneHost(platform::Engine& engine, GameServices& services, tilemap::Zarn& zarn)
     : engine_(engine), services_(services), zarn_(zarn) {}
 
-LevelSceneHost::~LevelSceneHost() {
-  tearDown();
-  if (loadedHost() == this) loadedHost() = nullptr;
-}
+LevelSceneHost::~LevelSceneHost() { tearDown(); }
 
 void LevelSceneHost::willEnter() {
   tearDown();
@@ -58,7 +45,6 @@ void LevelSceneHost::willEnter() {
   game->name = "gameGroup";
   view().insert(game);
   s.gameGroup = game;
-  loadedHost() = this;
   loaded_ = true;  // the build marks the level loaded first thing
   buildLevel(s);
 }
@@ -104,7 +90,6 @@ void LevelSceneHost::didExit() { tearDown(); }
 void LevelSceneHost::destroy() {
   tearDown();
   scene_.reset();
-  if (loadedHost() == this) loadedHost() = nullptr;
 }
 
 void LevelSceneHost::tearDown() {
@@ -129,17 +114,6 @@ void registerLevelScene(platform::Engine& engine, GameServices& services) {
     };
     return std::make_unique<Host>(engine, services, zarn);
   });
-}
-
-std::optional<double> currentPhase() {
-  LevelScene* s = currentLevelScene();
-  if (!s) return std::nullopt;
-  return s->gamePhase;
-}
-
-LevelScene* currentLevelScene() {
-  LevelSceneHost* host = loadedHost();
-  return host && host->isLoaded() ? host->record() : nullptr;
 }
 
 }  // namespace glorp::level

@@ -60,11 +60,4 @@ class LevelSceneHost : public platform::Scene {
 // for the run. Both must outlive the scene manager's scenes.
 void registerLevelScene(platform::Engine& engine, GameServices& services);
 
-// The phase of the level scene while one is loaded (for the script player);
-// nothing once it has been torn down.
-std::optional<double> currentPhase();
-// The record of the level scene while one is loaded, or null (tests and the
-// script player).
-LevelScene* currentLevelScene();
-
 }  // namespace glorp::level

@@ -4,18 +4,19 @@
 // by the setting world_0_<id>_map), for the tests of the level's display:
 // collectables, texts, enemies, decorative sprites, Buttons, camera and sky.
 
-#include <filesystem>
-#include <string>
-
-#include <gtest/gtest.h>
-
 #include "app/Flags.h"
 #include "level/errors/LevelErrorScene.h"
 #include "level/errors/LevelErrors.h"
-#include "level/record/LevelScene.h"
 #include "level/play/LevelSceneHost.h"
+#include "level/record/LevelScene.h"
 #include "tests/app/game_fixture.h"
 #include "tilemap/Map.h"
+#include "tools/script_player/LevelProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 namespace glorp::level::test {
 
@@ -55,7 +56,7 @@ class DisplayLevel : public ::testing::Test {
     game.services->flags().set("currentLevel", platform::Value(1));
     engine->scenes().gotoScene(kLevelSceneName);
     engine->runtime().runFrame();
-    scene = currentLevelScene();
+    scene = script::loadedLevel(*engine);
     EXPECT_NE(scene, nullptr) << fixture;
     return scene;
   }

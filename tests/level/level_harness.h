@@ -4,15 +4,16 @@
 // built-in level of the resource root or a fixture file played as a
 // community level (world 0, from the documents folder).
 
-#include <filesystem>
-#include <memory>
-#include <string>
-
 #include "app/Flags.h"
 #include "app/Settings.h"
 #include "level/errors/LevelErrorScene.h"
 #include "level/play/LevelSceneHost.h"
 #include "tests/app/game_fixture.h"
+#include "tools/script_player/LevelProbe.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
 
 namespace glorp::test {
 
@@ -62,7 +63,7 @@ class LevelHarness {
     game.engine->runtime().runFrame();
   }
 
-  level::LevelScene* record() { return level::currentLevelScene(); }
+  level::LevelScene* record() { return script::loadedLevel(*game.engine); }
   std::string sceneName() { return game.engine->scenes().currentName(); }
   void runMs(int64_t ms) { game.runMs(ms); }
 

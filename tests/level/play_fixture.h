@@ -2,18 +2,19 @@
 // A headless game that plays the level scene: the game's scenes, a level
 // opened through the flags, and the fingers and counts the play tests use.
 
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "app/Flags.h"
 #include "level/errors/LevelErrorScene.h"
-#include "level/record/LevelScene.h"
 #include "level/play/LevelSceneHost.h"
 #include "level/play/PlayCommon.h"
+#include "level/record/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "screens/Screens.h"
 #include "tests/app/game_fixture.h"
+#include "tools/script_player/LevelProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace glorp::test {
 
@@ -49,7 +50,7 @@ class PlayFixture : public ::testing::Test {
     setFlag("currentLevel", platform::Value(levelNum));
     engine().scenes().gotoScene("level");
     game.runMs(1500);
-    level::LevelScene* s = level::currentLevelScene();
+    level::LevelScene* s = script::loadedLevel(engine());
     EXPECT_NE(s, nullptr);
     EXPECT_EQ(s ? s->gamePhase : -99, 2);
     return *s;

@@ -1,13 +1,6 @@
 // The level road, played headless with the real level scene: the level
 // select, the inter-level screen and the story cards.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "app/Flags.h"
 #include "app/Settings.h"
 #include "level/errors/LevelErrorScene.h"
@@ -18,6 +11,14 @@
 #include "screens/Screens.h"
 #include "screens/StoryCardScene.h"
 #include "tests/app/game_fixture.h"
+#include "tools/script_player/LevelProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 using glorp::getFlag;
 using glorp::setFlag;
@@ -126,7 +127,7 @@ TEST_F(LevelRoad, FromTheMainMenuToAPlayableLevelThroughTheLevelSelect) {
   EXPECT_TRUE(hasImage("interLevel", "levelbuttons/W1_load.png"));
   g.runMs(7000);  // W1L3's camera tour, then the pan to the start
   ASSERT_EQ(current(), "level");
-  EXPECT_EQ(glorp::level::currentPhase(), 2.0);
+  EXPECT_EQ(glorp::script::levelPhase(*g.engine), 2.0);
   EXPECT_EQ(gotos(), (std::vector<std::string>{"goto mainmenu none", "goto levelmenu none",
                                                 "goto interLevel crossFade", "goto level crossFade"}));
   EXPECT_EQ(g.count("event enter_interLevel_1:3"), 1);
@@ -154,7 +155,7 @@ TEST_F(LevelRoad, ContinueOnAFreshStartShowsTheFourStoryCardsThenWorld1Level1) {
   ASSERT_EQ(current(), "interLevel");
   g.runMs(2000);
   ASSERT_EQ(current(), "level");
-  EXPECT_EQ(glorp::level::currentPhase(), 2.0);
+  EXPECT_EQ(glorp::script::levelPhase(*g.engine), 2.0);
   EXPECT_EQ(g.count("event enter_storyCard_1:1"), 1);
   EXPECT_EQ(g.count("event enter_interLevel_1:1"), 1);
 }
@@ -313,13 +314,13 @@ TEST_F(LevelRoad, LeavingALevelForTheLevelSelectTearsTheLevelDownBeforeItIsRemov
     setFlag("currentLevel", 1);
   });
   g.runMs(2500);
-  ASSERT_EQ(glorp::level::currentPhase(), 2.0);
+  ASSERT_EQ(glorp::script::levelPhase(*g.engine), 2.0);
   tap(55, 56);    // pause
   tap(555, 420);  // the pause menu's level button
   g.runMs(1000);
   ASSERT_EQ(current(), "levelmenu");
   EXPECT_FALSE(glorp::getLevelLoaded());
-  EXPECT_EQ(glorp::level::currentLevelScene(), nullptr);
+  EXPECT_EQ(glorp::script::loadedLevel(*g.engine), nullptr);
   EXPECT_EQ(scenes().loadedScenes(), (std::vector<std::string>{"levelmenu"}));
   EXPECT_EQ(g.count("event enter_levelmenu_1"), 1);
   // And the road goes on from here.
@@ -407,13 +408,13 @@ TEST_F(LevelRoad, TheHudReplayComesBackThroughTheInterLevelScreenToAFreshLevel) 
   });
   g.runMs(2500);
   ASSERT_EQ(current(), "level");
-  ASSERT_EQ(glorp::level::currentPhase(), 2.0);
+  ASSERT_EQ(glorp::script::levelPhase(*g.engine), 2.0);
   tap(180, 56);  // the HUD's replay button (acts on press)
   g.runMs(700);
   ASSERT_EQ(current(), "interLevel");
   g.runMs(2500);
   ASSERT_EQ(current(), "level");
-  EXPECT_EQ(glorp::level::currentPhase(), 2.0);
+  EXPECT_EQ(glorp::script::levelPhase(*g.engine), 2.0);
   EXPECT_EQ(g.count("goto level crossFade"), 2);
   EXPECT_EQ(g.count("event enter_interLevel_1:1"), 2);
   EXPECT_EQ(scenes().loadedScenes(), (std::vector<std::string>{"level"}));

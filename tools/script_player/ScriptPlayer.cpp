@@ -2,6 +2,7 @@
 
 #include "platform/system/MissingAssets.h"
 #include "platform/system/Paths.h"
+#include "tools/script_player/LevelProbe.h"
 
 #include <algorithm>
 #include <cctype>
@@ -141,13 +142,22 @@ const std::vector<ScriptCommand>& ScriptPlayer::commands() {
   using F = std::string&;
   static const std::vector<ScriptCommand> table = {
       // Names may hold blanks ("iPhone OS", "iPad Simulator"): they take the rest of the line.
-      {.name = "platform", .words = -1, .usage = "platform NAME", .help = "the platform name (before start)",
+      {.name = "platform",
+       .words = -1,
+       .usage = "platform NAME",
+       .help = "the platform name (before start)",
        .when = ScriptCommand::BeforeStart,
        .run = [](P& p, L l, F) { return p.info_.name = l.rest, true; }},
-      {.name = "model", .words = -1, .usage = "model NAME", .help = "the device model (before start)",
+      {.name = "model",
+       .words = -1,
+       .usage = "model NAME",
+       .help = "the device model (before start)",
        .when = ScriptCommand::BeforeStart,
        .run = [](P& p, L l, F) { return p.info_.model = l.rest, true; }},
-      {.name = "screen", .numbers = 2, .usage = "screen W H", .help = "the window size in pixels (before start)",
+      {.name = "screen",
+       .numbers = 2,
+       .usage = "screen W H",
+       .help = "the window size in pixels (before start)",
        .when = ScriptCommand::BeforeStart,
        .run =
            [](P& p, L l, F) {
@@ -155,7 +165,9 @@ const std::vector<ScriptCommand>& ScriptPlayer::commands() {
              p.opts_.windowHeight = static_cast<int>(*number(l.words[2]));
              return true;
            }},
-      {.name = "documents", .words = 1, .usage = "documents DIR",
+      {.name = "documents",
+       .words = 1,
+       .usage = "documents DIR",
        .help = "the documents folder, made when missing (before start; default a scratch folder)",
        .when = ScriptCommand::BeforeStart,
        .run =
@@ -165,7 +177,9 @@ const std::vector<ScriptCommand>& ScriptPlayer::commands() {
              std::filesystem::create_directories(p.opts_.documentsDir, ec);
              return true;
            }},
-      {.name = "community-level", .words = 1, .usage = "community-level FILE",
+      {.name = "community-level",
+       .words = 1,
+       .usage = "community-level FILE",
        .help = "plays a level file as community level 1: copies it into the documents folder and sets the flags "
                "(before start; then \"start level\")",
        .when = ScriptCommand::BeforeStart,
@@ -182,18 +196,30 @@ const std::vector<ScriptCommand>& ScriptPlayer::commands() {
              p.flags_.push_back({"currentLevel", nlohmann::json(1)});
              return true;
            }},
-      {.name = "strict", .usage = "strict",
+      {.name = "strict",
+       .usage = "strict",
        .help = "a missing asset, or a menu, button, level-button or achievement picture drawn at another size than "
                "its own, fails the run",
        .when = ScriptCommand::Anytime,
        .run = [](P& p, L, F) { return p.strict_ = true, true; }},
-      {.name = "setting", .words = -1, .usage = "setting KEY JSON",
-       .help = "puts a value into the settings box and saves it", .when = ScriptCommand::Anytime,
+      {.name = "setting",
+       .words = -1,
+       .usage = "setting KEY JSON",
+       .help = "puts a value into the settings box and saves it",
+       .when = ScriptCommand::Anytime,
        .run = [](P& p, L l, F failure) { return p.putValue(l, p.settings_, p.hooks_.putSetting, failure); }},
-      {.name = "flag", .words = -1, .usage = "flag KEY JSON", .help = "sets a flag", .when = ScriptCommand::Anytime,
+      {.name = "flag",
+       .words = -1,
+       .usage = "flag KEY JSON",
+       .help = "sets a flag",
+       .when = ScriptCommand::Anytime,
        .run = [](P& p, L l, F failure) { return p.putValue(l, p.flags_, p.hooks_.setFlag, failure); }},
-      {.name = "start", .words = 1, .optional = 1, .usage = "start [SCENE]",
-       .help = "starts the game: to the title, or straight to the scene given", .when = ScriptCommand::Anytime,
+      {.name = "start",
+       .words = 1,
+       .optional = 1,
+       .usage = "start [SCENE]",
+       .help = "starts the game: to the title, or straight to the scene given",
+       .when = ScriptCommand::Anytime,
        .run =
            [](P& p, L l, F failure) {
              if (p.engine_) {
@@ -204,9 +230,15 @@ const std::vector<ScriptCommand>& ScriptPlayer::commands() {
              p.engine_->runtime().runFrame();
              return true;
            }},
-      {.name = "wait", .numbers = 1, .usage = "wait MS", .help = "runs the frames of MS milliseconds",
+      {.name = "wait",
+       .numbers = 1,
+       .usage = "wait MS",
+       .help = "runs the frames of MS milliseconds",
        .run = [](P& p, L l, F) { return p.waitMs(static_cast<int64_t>(*number(l.words[1]))), true; }},
-      {.name = "tap", .numbers = 2, .usage = "tap X Y", .help = "a new finger down and up at X Y (content px)",
+      {.name = "tap",
+       .numbers = 2,
+       .usage = "tap X Y",
+       .help = "a new finger down and up at X Y (content px)",
        .run =
            [](P& p, L l, F) {
              double x = *number(l.words[1]), y = *number(l.words[2]);
@@ -217,7 +249,9 @@ const std::vector<ScriptCommand>& ScriptPlayer::commands() {
              p.engine_->runtime().runFrame();
              return true;
            }},
-      {.name = "type", .words = -1, .usage = "type TEXT",
+      {.name = "type",
+       .words = -1,
+       .usage = "type TEXT",
        .help = "types the rest of the line into the focused text field (UTF-8)",
        .run =
            [](P& p, L l, F) {
@@ -225,7 +259,9 @@ const std::vector<ScriptCommand>& ScriptPlayer::commands() {
              p.engine_->runtime().runFrame();
              return true;
            }},
-      {.name = "press", .words = 1, .usage = "press KEY",
+      {.name = "press",
+       .words = 1,
+       .usage = "press KEY",
        .help = "presses a key: Return, Backspace, Tab, Escape, Delete, Left, Right, Home or End",
        .run =
            [](P& p, L l, F failure) {
@@ -239,7 +275,9 @@ const std::vector<ScriptCommand>& ScriptPlayer::commands() {
              p.engine_->runtime().runFrame();
              return true;
            }},
-      {.name = "drag", .numbers = 5, .usage = "drag X1 Y1 X2 Y2 MS",
+      {.name = "drag",
+       .numbers = 5,
+       .usage = "drag X1 Y1 X2 Y2 MS",
        .help = "a new finger from X1 Y1 to X2 Y2 over MS milliseconds",
        .run =
            [](P& p, L l, F) {
@@ -260,35 +298,44 @@ const std::vector<ScriptCommand>& ScriptPlayer::commands() {
              rt.runFrame();
              return true;
            }},
-      {.name = "flick-creature", .numbers = 4, .optional = 1, .usage = "flick-creature DX DY MS [SLOT]",
+      {.name = "flick-creature",
+       .numbers = 4,
+       .optional = 1,
+       .usage = "flick-creature DX DY MS [SLOT]",
        .help = "flicks the creature waiting in SLOT (default 0, the first still to toss) at its start point by "
                "DX DY content px over MS milliseconds",
        .run =
            [](P& p, L l, F failure) {
-             if (!p.hooks_.flickCreature) {
-               failure = "flick-creature: no level is running";
-               return false;
-             }
              auto num = [&](size_t i) { return *number(l.words[i]); };
              const int slot = l.words.size() > 4 ? static_cast<int>(num(4)) : 0;
-             if (auto err = p.hooks_.flickCreature(*p.engine_, num(1), num(2), static_cast<int>(num(3)), slot)) {
+             if (auto err = script::flickCreature(*p.engine_, num(1), num(2), static_cast<int>(num(3)), slot)) {
                failure = "flick-creature: " + *err;
                return false;
              }
              return true;
            }},
-      {.name = "suspend", .usage = "suspend", .help = "the application is suspended",
+      {.name = "suspend",
+       .usage = "suspend",
+       .help = "the application is suspended",
        .run = [](P& p, L, F) { return p.appEvent(platform::AppEvent::Suspend), true; }},
-      {.name = "resume", .usage = "resume", .help = "the application resumes",
+      {.name = "resume",
+       .usage = "resume",
+       .help = "the application resumes",
        .run = [](P& p, L, F) { return p.appEvent(platform::AppEvent::Resume), true; }},
-      {.name = "snapshot", .words = 1, .usage = "snapshot FILE.png", .help = "saves a picture of the screen",
+      {.name = "snapshot",
+       .words = 1,
+       .usage = "snapshot FILE.png",
+       .help = "saves a picture of the screen",
        .run =
            [](P& p, L l, F failure) {
              if (p.engine_->snapshot(l.words[1])) return true;
              failure = "snapshot: could not write " + l.words[1];
              return false;
            }},
-      {.name = "expect", .words = -1, .usage = "expect WHAT ...", .help = "checks the game (see below)",
+      {.name = "expect",
+       .words = -1,
+       .usage = "expect WHAT ...",
+       .help = "checks the game (see below)",
        .run = [](P& p, L l, F failure) { return p.expect(l, failure); }},
   };
   return table;
@@ -365,7 +412,7 @@ const std::vector<ScriptExpectation>& ScriptPlayer::expectations() {
        .check =
            [](P& p, A arg, F failure) {
              auto want = number(arg);
-             std::optional<double> got = p.hooks_.levelPhase ? p.hooks_.levelPhase() : std::nullopt;
+             std::optional<double> got = p.engine_ ? script::levelPhase(*p.engine_) : std::nullopt;
              if (want && got && *got == *want) return true;
              failure =
                  "expected phase " + arg + ", found " + (got ? nlohmann::json(*got).dump() : std::string("none"));

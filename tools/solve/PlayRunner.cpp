@@ -1,17 +1,18 @@
 #include "tools/solve/PlayRunner.h"
 
-#include <cmath>
-#include <functional>
-#include <iostream>
-#include <optional>
-#include <sstream>
-
 #include "level/play/LevelSceneHost.h"
 #include "level/play/PlayCommon.h"
 #include "level/rules/Phases.h"
 #include "level/rules/Scoring.h"
 #include "platform/engine/Engine.h"
+#include "tools/script_player/LevelProbe.h"
 #include "tools/script_player/ScriptPlayer.h"
+
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <sstream>
 
 namespace glorp::solve {
 
@@ -59,7 +60,7 @@ class Game {
     return true;
   }
 
-  level::LevelScene* level() { return level::currentLevelScene(); }
+  level::LevelScene* level() { return player_.engine() ? script::loadedLevel(*player_.engine()) : nullptr; }
   double phase() {
     auto* l = level();
     return l ? l->gamePhase : level::rules::phase::stopped;

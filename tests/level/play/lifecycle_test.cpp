@@ -2,12 +2,12 @@
 // a suspend in flight, the finger that holds the creature, and the leaving
 // mark of the controls that end a visit.
 
-#include <cmath>
-
 #include "level/play/PlayAbilities.h"
 #include "level/play/PlayHud.h"
-#include "level/play/PlayProbe.h"
 #include "tests/level/play_fixture.h"
+#include "tools/script_player/LevelProbe.h"
+
+#include <cmath>
 
 namespace glorp::test {
 namespace {
@@ -20,7 +20,7 @@ TEST_F(PlayFixture, TenVisitsLeaveNoBodiesObjectsTimersOrListenersBehind) {
   PlatformCounts inFlight;
   auto visit = [&] {
     level::LevelScene& s = openLevel();
-    ASSERT_FALSE(level::flickCreature(engine(), 300, -200, 150));
+    ASSERT_FALSE(script::flickCreature(engine(), 300, -200, 150));
     game.runMs(500);
     ASSERT_EQ(s.gamePhase, 4);
     inFlight = counts();
@@ -43,7 +43,7 @@ TEST_F(PlayFixture, TenVisitsLeaveNoBodiesObjectsTimersOrListenersBehind) {
 
 TEST_F(PlayFixture, SuspendInFlightHoldsTheCreatureAndResumeContinues) {
   level::LevelScene& s = openLevel();
-  ASSERT_FALSE(level::flickCreature(engine(), 300, -200, 150));
+  ASSERT_FALSE(script::flickCreature(engine(), 300, -200, 150));
   game.runMs(300);
   ASSERT_EQ(s.gamePhase, 4);
   const auto before = creaturePosition(s);
@@ -65,7 +65,7 @@ TEST_F(PlayFixture, SuspendInFlightHoldsTheCreatureAndResumeContinues) {
 
 TEST_F(PlayFixture, StartButtonWaitsForASecondOfUnpausedFlight) {
   level::LevelScene& s = openLevel();
-  ASSERT_FALSE(level::flickCreature(engine(), 300, -200, 150));
+  ASSERT_FALSE(script::flickCreature(engine(), 300, -200, 150));
   game.runMs(600);
   ASSERT_EQ(s.gamePhase, 4);
   level::pauseLevel(s);

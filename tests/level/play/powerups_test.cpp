@@ -3,20 +3,21 @@
 // is armed), the magnet's coin circles, the shop's slide in and out with
 // play paused in between, and purchases.
 
-#include <filesystem>
-#include <utility>
-#include <vector>
+#include "level/play/Powerups.h"
 
 #include "app/CoinBalance.h"
 #include "app/Settings.h"
 #include "level/play/PlayAbilities.h"
 #include "level/play/PlayHud.h"
-#include "level/play/PlayProbe.h"
 #include "level/play/PlayTossEnd.h"
 #include "level/play/PowerupShop.h"
-#include "level/play/Powerups.h"
 #include "level/rules/Phases.h"
 #include "tests/level/play_fixture.h"
+#include "tools/script_player/LevelProbe.h"
+
+#include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace glorp::test {
 namespace {
@@ -180,7 +181,7 @@ TEST_F(PowerupFixture, ArmingTakesOneSavesItAndShowsTheStatusInsteadOfTheBar) {
   EXPECT_EQ(plays("fail"), 1);
 
   // The launch clears the status; the next toss plays the button's sound.
-  ASSERT_FALSE(level::flickCreature(engine(), 300, -200, 150));
+  ASSERT_FALSE(script::flickCreature(engine(), 300, -200, 150));
   EXPECT_EQ(status->text(), "");
   level::cleanupNonRedoPowerupIcons(s);
   s.gamePhase = 2;
@@ -216,7 +217,7 @@ TEST_F(PowerupFixture, TheMapsExtrasAreSpentBeforeTheStoredCount) {
 
 TEST_F(PowerupFixture, NoneLeftOpensTheShopOnlyWhileAiming) {
   level::LevelScene& s = openLevel();
-  ASSERT_FALSE(level::flickCreature(engine(), 300, -200, 150));
+  ASSERT_FALSE(script::flickCreature(engine(), 300, -200, 150));
   ASSERT_EQ(s.gamePhase, 4);
   level::invokeMagnetPowerup(s, release());
   EXPECT_EQ(s.gamePhase, 4);
@@ -310,7 +311,7 @@ TEST_F(PowerupFixture, TheShopSlidesInPausesPlayAndSlidesOutToWherePlayWas) {
   EXPECT_EQ(level::play::viewPosition(s), view);
 
   // Play carries on: the next toss flies.
-  ASSERT_FALSE(level::flickCreature(engine(), 300, -200, 150));
+  ASSERT_FALSE(script::flickCreature(engine(), 300, -200, 150));
   EXPECT_EQ(s.gamePhase, 4);
 }
 

@@ -3,14 +3,14 @@
 // and with no creature left the level-failed end screen follows; its buttons
 // hand over once even when two are lifted in the same frame.
 
-#include <gtest/gtest.h>
-
 #include "app/Flags.h"
 #include "app/Settings.h"
 #include "level/record/LevelScene.h"
-#include "level/play/PlayProbe.h"
 #include "level/rules/Phases.h"
 #include "tests/level/level_harness.h"
+#include "tools/script_player/LevelProbe.h"
+
+#include <gtest/gtest.h>
 
 namespace glorp::test {
 namespace {
@@ -37,7 +37,7 @@ class PoisonToss : public ::testing::Test {
   // The flick that carries the creature through both coins into the poison,
   // then the frames up to the end screen's rest.
   void tossIntoPoison() {
-    ASSERT_EQ(level::flickCreature(engine(), 100, -50, 150), std::nullopt);
+    ASSERT_EQ(script::flickCreature(engine(), 100, -50, 150), std::nullopt);
     ASSERT_EQ(s->gamePhase, 4);
     runWhilePhase(4);
     ASSERT_EQ(s->gamePhase, 4.5);

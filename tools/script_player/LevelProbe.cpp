@@ -1,6 +1,4 @@
-#include "level/play/PlayProbe.h"
-
-#include <algorithm>
+#include "tools/script_player/LevelProbe.h"
 
 #include "level/play/LevelSceneHost.h"
 #include "level/play/PlayCommon.h"
@@ -8,10 +6,26 @@
 #include "platform/engine/Engine.h"
 #include "platform/system/Random.h"
 
-namespace glorp::level {
+#include <algorithm>
+
+namespace glorp::script {
+
+namespace rules = level::rules;
+namespace play = level::play;
+
+level::LevelScene* loadedLevel(platform::Engine& engine) {
+  auto* host = dynamic_cast<level::LevelSceneHost*>(engine.scenes().find(level::kLevelSceneName));
+  return host && host->isLoaded() ? host->record() : nullptr;
+}
+
+std::optional<double> levelPhase(platform::Engine& engine) {
+  level::LevelScene* s = loadedLevel(engine);
+  if (!s) return std::nullopt;
+  return s->gamePhase;
+}
 
 std::optional<std::string> flickCreature(platform::Engine& engine, double dx, double dy, int ms, int slot) {
-  LevelScene* level = currentLevelScene();
+  level::LevelScene* level = loadedLevel(engine);
   if (!level) return "no level is running";
   if (level->gamePhase != rules::phase::aiming) {
     return "the phase is " + platform::formatNumber(level->gamePhase) + ", not 2";
@@ -54,4 +68,4 @@ std::optional<std::string> flickCreature(platform::Engine& engine, double dx, do
   return std::nullopt;
 }
 
-}  // namespace glorp::level
+}  // namespace glorp::script
