@@ -62,8 +62,11 @@ std::optional<Sound> MixerAudio::load(const std::filesystem::path& path, bool st
   Loaded l;
   if (stream) {
     l.music = Mix_LoadMUS(path.c_str());
-  } else {
-    l.chunk = Mix_LoadWAV(path.c_str());
+  } else if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
+    // The file stays ours to close: the mixer drops it without closing on
+    // some failed decodes when it is told to close it itself.
+    l.chunk = Mix_LoadWAV_RW(file, 0);
+    SDL_RWclose(file);
   }
   if (!l.chunk && !l.music) {
     std::fprintf(stderr, "audio: cannot load %s: %s\n", path.string().c_str(), Mix_GetError());

@@ -239,6 +239,9 @@ TEST_F(TextFit, PictureWordsKeepTheirSize) {
     return std::string();
   };
   assets::setPainterFonts(fontFile("fonts/Distro"), fontFile("fonts/DISTROB"));
+  struct ClosesFonts {
+    ~ClosesFonts() { assets::closePainterFonts(); }
+  } closesFonts;
   bool sawButtonLabel = false;
   for (const auto& a : manifest->assets()) {
     if (a.kind != "image") continue;

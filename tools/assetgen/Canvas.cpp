@@ -15,12 +15,16 @@ namespace {
 std::mutex gFontMutex;  // SDL_ttf shares one FreeType library: one caller at a time
 std::string gRegular, gBold;
 std::map<std::pair<bool, int>, TTF_Font*> gFonts;
+bool gStartedTtf = false;  // the painters' own start of SDL_ttf, ended by closePainterFonts
 
 TTF_Font* font(bool bold, int size) {
   auto key = std::make_pair(bold, size);
   auto it = gFonts.find(key);
   if (it != gFonts.end()) return it->second;
-  if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+  if (!gStartedTtf) {
+    if (TTF_Init() != 0) return nullptr;
+    gStartedTtf = true;
+  }
   TTF_Font* f = TTF_OpenFont((bold ? gBold : gRegular).c_str(), size);
   gFonts[key] = f;
   return f;
@@ -48,7 +52,10 @@ void closePainterFonts() {
   for (auto& [key, f] : gFonts)
     if (f) TTF_CloseFont(f);
   gFonts.clear();
-  if (TTF_WasInit()) TTF_Quit();
+  // SDL_ttf counts its starts: this ends only ours, so a text renderer that
+  // started it too keeps its fonts.
+  if (gStartedTtf) TTF_Quit();
+  gStartedTtf = false;
 }
 
 Color parseColor(const std::string& text, Color fallback) {
