@@ -13,6 +13,7 @@
 #include "level/play/PlaySteps.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Body.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace glorp::level {
 
@@ -32,11 +33,55 @@ struct Party {
   rules::ContactBody view;
 };
 
-Party partyOf(const LevelScene& level, const platform::Ref<platform::DisplayObject>& display,
-              const platform::Body& body) {
-  Party p{.rec = nullptr, .body = body, .view = contactBodyOf(level, display, body)};
-  if (!p.view.wasRemoved) p.rec = level.objectFor(display.get());
+rules::ContactBody viewOf(const platform::DisplayObject* display, const GameObject* rec, const platform::Body& body);
+
+// The game object is looked up once per body and contact (and kept on the
+// body for the next contacts).
+Party partyOf(const LevelScene::BodyRecords& records, const platform::Body& body) {
+  Party p{.rec = nullptr, .body = body, .view = viewOf(records.display, records.object, body)};
+  if (!p.view.wasRemoved) p.rec = records.object;
   return p;
+}
+
+bool isPlayer(const LevelScene::BodyRecords& r) { return r.object && r.object->isPlayer; }
+bool isPlayerOrOnFire(const LevelScene::BodyRecords& r) { return r.object && (r.object->isPlayer || r.object->onFire); }
+
+// What the rules read of a body, its carrier (null once removed) and its
+// game object (null for a tile or any other body).
+rules::ContactBody viewOf(const platform::DisplayObject* display, const GameObject* rec, const platform::Body& body) {
+  rules::ContactBody c;
+  if (!display) {
+    c.wasRemoved = true;  // removed during this step
+    return c;
+  }
+  c.isSensor = body.isSensor();
+  platform::Point v = body.linearVelocity();
+  c.velocity = {v.x, v.y};
+  if (!rec) return c;
+  c.wasRemoved = rec->wasRemoved;
+  c.isPlayer = rec->isPlayer;
+  c.isPoppable = rec->popSpriteFile.has_value() && !rec->hitPoints.has_value();
+  c.explodesOnButton = rec->zoneName.has_value() && rec->onZoneName && rec->onZoneName->action == "explode";
+  c.isCord = rec->distanceJoint.valid();
+  c.isMetal = rec->isMetal;
+  c.isExplosive = rec->isExplosive;
+  c.isEnemy = rec->isEnemy;
+  c.isSpear = rec->isSpear;
+  c.onFire = rec->onFire;
+  c.hitPoints = rec->hitPoints;
+  c.maxHitPoints = rec->maxHitPoints;
+  c.lastDamageTime = rec->lastDamageTime;
+  return c;
+}
+
+// The context once per physics step: nothing it reads changes inside the
+// step. Outside a step (a test, the magnet's late contacts) it is read anew.
+const rules::CollisionContext& stepContextOf(LevelScene& level) {
+  const platform::PhysicsWorld& physics = level.physics;
+  if (physics.isLocked() && level.collisionContextStep == physics.stepCount()) return level.collisionContext;
+  level.collisionContext = collisionContextOf(level);
+  level.collisionContextStep = physics.isLocked() ? physics.stepCount() : 0;
+  return level.collisionContext;
 }
 
 // The mark: the body stops colliding and every handler skips it from now on.
@@ -125,35 +170,6 @@ void applyPostOutcome(LevelScene& level, Party& subject, Party& other, const rul
 
 }  // namespace
 
-rules::ContactBody contactBodyOf(const LevelScene& level, const platform::Ref<platform::DisplayObject>& display,
-                                 const platform::Body& body) {
-  rules::ContactBody c;
-  platform::DisplayObject* d = display.get();
-  if (!d) {
-    c.wasRemoved = true;  // removed during this step
-    return c;
-  }
-  c.isSensor = body.isSensor();
-  platform::Point v = body.linearVelocity();
-  c.velocity = {v.x, v.y};
-  const GameObject* rec = level.objectFor(d);
-  if (!rec) return c;
-  c.wasRemoved = rec->wasRemoved;
-  c.isPlayer = rec->isPlayer;
-  c.isPoppable = rec->popSpriteFile.has_value() && !rec->hitPoints.has_value();
-  c.explodesOnButton = rec->zoneName.has_value() && rec->onZoneName && rec->onZoneName->action == "explode";
-  c.isCord = rec->distanceJoint.valid();
-  c.isMetal = rec->isMetal;
-  c.isExplosive = rec->isExplosive;
-  c.isEnemy = rec->isEnemy;
-  c.isSpear = rec->isSpear;
-  c.onFire = rec->onFire;
-  c.hitPoints = rec->hitPoints;
-  c.maxHitPoints = rec->maxHitPoints;
-  c.lastDamageTime = rec->lastDamageTime;
-  return c;
-}
-
 rules::CollisionContext collisionContextOf(const LevelScene& level) {
   auto armed = [&](const char* powerup) {
     auto it = level.powerupActive.find(powerup);
@@ -167,9 +183,12 @@ rules::CollisionContext collisionContextOf(const LevelScene& level) {
 }
 
 void onPreCollision(LevelScene& level, const platform::ContactEvent& event) {
-  Party first = partyOf(level, event.objectA, event.bodyA);
-  Party second = partyOf(level, event.objectB, event.bodyB);
-  const rules::PreCollisionDecision d = rules::decidePreCollision(first.view, second.view, collisionContextOf(level));
+  const LevelScene::BodyRecords a = level.recordsFor(event.objectA, event.bodyA);
+  const LevelScene::BodyRecords b = level.recordsFor(event.objectB, event.bodyB);
+  if (!rules::preCollisionMayAct(isPlayerOrOnFire(a), isPlayerOrOnFire(b))) return;
+  Party first = partyOf(a, event.bodyA);
+  Party second = partyOf(b, event.bodyB);
+  const rules::PreCollisionDecision d = rules::decidePreCollision(first.view, second.view, stepContextOf(level));
   bool marked = false;
   if (d.rule.action != ContactAction::None) {
     Party& target = d.rule.on == rules::Side::First ? first : second;
@@ -188,10 +207,13 @@ void onPreCollision(LevelScene& level, const platform::ContactEvent& event) {
 }
 
 void onPostCollision(LevelScene& level, const platform::ContactEvent& event) {
-  Party first = partyOf(level, event.objectA, event.bodyA);
-  Party second = partyOf(level, event.objectB, event.bodyB);
-  const rules::PostCollisionDecision d =
-      rules::decidePostCollision(first.view, second.view, event.force, collisionContextOf(level));
+  const LevelScene::BodyRecords a = level.recordsFor(event.objectA, event.bodyA);
+  const LevelScene::BodyRecords b = level.recordsFor(event.objectB, event.bodyB);
+  const rules::CollisionContext& context = stepContextOf(level);
+  if (!rules::postCollisionMayAct(isPlayer(a) || isPlayer(b), event.force, context)) return;
+  Party first = partyOf(a, event.bodyA);
+  Party second = partyOf(b, event.bodyB);
+  const rules::PostCollisionDecision d = rules::decidePostCollision(first.view, second.view, event.force, context);
   applyPostOutcome(level, first, second, d.first);
   applyPostOutcome(level, second, first, d.second);
 }

@@ -15,12 +15,6 @@
 
 namespace glorp::level {
 
-// What the rules read of one body of a contact: the game object of the
-// display object (null for a tile or other body), its body's sensor flag and
-// velocity (px/s). A display object removed during this step reads as removed.
-rules::ContactBody contactBodyOf(const LevelScene& level, const platform::Ref<platform::DisplayObject>& display,
-                                 const platform::Body& body);
-
 // The level's state the rules read: the creature, the armed powerups, the
 // launch time and the clock.
 rules::CollisionContext collisionContextOf(const LevelScene& level);

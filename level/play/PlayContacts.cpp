@@ -46,16 +46,17 @@ struct Party {
   }
 };
 
-Party partyOf(const LevelScene& level, const platform::Ref<DisplayObject>& ref, const platform::Body& body) {
+Party partyOf(const LevelScene& level, DisplayObject* ref, const platform::Body& body) {
   Party p;
-  p.display = ref.get();
+  LevelScene::BodyRecords records = level.recordsFor(ref, body);
+  p.display = records.display;
   p.body = body;
   if (!p.display) {
     p.removed = true;
     return p;
   }
-  p.object = level.objectFor(p.display);
-  p.zone = p.object ? nullptr : level.zoneFor(p.display);
+  p.object = records.object;
+  p.zone = records.zone;
   p.removed = (p.object && p.object->wasRemoved) || (p.zone && p.zone->wasRemoved);
   return p;
 }

@@ -58,9 +58,9 @@ void collideAllMagnetizedObjects(LevelScene& level) {
       if (!item || item->wasRemoved || !item->display) continue;
       platform::ContactEvent event;
       event.phase = platform::ContactPhase::Began;
-      event.objectA = c->display;
+      event.objectA = c->display.get();
       event.bodyA = creatureBody;
-      event.objectB = item->display;
+      event.objectB = item->display.get();
       event.bodyB = level.engine.physics().bodyOf(*item->display.get());
       onCollision(level, event);
       if (!play::creature(level)) break;

@@ -44,7 +44,8 @@ struct OnZoneName {
 struct GameObject {
   GameObjectId id{};
 
-  // --- Display and body.
+  // --- Display and body. The display is set once, when the record is made
+  // (bodies keep their record on their tag: LevelScene::recordsFor).
   platform::Ref<platform::DisplayObject> display{};
   platform::Body body{};
   // Set by safeRemove, the frame loop and the scene exit; every list, contact

@@ -20,7 +20,8 @@ using GameZoneId = Handle<GameZone>;
 struct GameZone {
   GameZoneId id{};
 
-  // --- Display and body.
+  // --- Display and body. The display is set once, when the record is made
+  // (bodies keep their record on their tag: LevelScene::recordsFor).
   platform::Ref<platform::RectShape> display{};
   platform::Body body{};
   bool wasRemoved = false;

@@ -18,6 +18,7 @@
 #include "level/record/GameZone.h"
 #include "level/record/PlayState.h"
 #include "level/record/RecordPool.h"
+#include "level/rules/Breaking.h"
 #include "level/rules/Tuning.h"
 #include "platform/audio/Audio.h"
 #include "platform/codec/Value.h"
@@ -310,6 +311,10 @@ struct LevelScene {
   int touchListener = 0;
   int systemListener = 0;
   bool contactHandlersSet = false;
+  // The collision rules' view of the level (collisionContextOf) as read once
+  // in the physics step numbered collisionContextStep (0: none kept).
+  rules::CollisionContext collisionContext{};
+  uint64_t collisionContextStep = 0;
   std::shared_ptr<platform::Group> zoneGroup{};
 
   // --- Record helpers.
@@ -325,6 +330,15 @@ struct LevelScene {
   // or null. Removed ones are answered: callers test wasRemoved.
   GameObject* objectFor(const platform::DisplayObject* display) const;
   GameZone* zoneFor(const platform::DisplayObject* display) const;
+  // The same for the body of a contact and its carrier: found once, then kept
+  // on the body (its tag) for the contacts that follow. `display` is the
+  // carrier, null once removed.
+  struct BodyRecords {
+    platform::DisplayObject* display = nullptr;
+    GameObject* object = nullptr;
+    GameZone* zone = nullptr;
+  };
+  BodyRecords recordsFor(platform::DisplayObject* display, const platform::Body& body) const;
   // The live object layer group, or null.
   platform::Group* objectGroup() const;
 

@@ -125,16 +125,24 @@ bool explosiveBursts(double force, bool creatureContact, double summedSpeedSq) {
 
 bool enemyCrushed(double force, double summedSpeedSq) { return summedSpeedSq > kEnemySpeedSq && force > kEnemyForce; }
 
+bool preCollisionMayAct(bool firstIsPlayerOrOnFire, bool secondIsPlayerOrOnFire) {
+  return firstIsPlayerOrOnFire || secondIsPlayerOrOnFire;
+}
+
+bool postCollisionMayAct(bool creatureContact, double force, const CollisionContext& ctx) {
+  return (force > 1 || creatureContact) && ctx.flightStartTime > 0;
+}
+
 PreCollisionDecision decidePreCollision(const ContactBody& first, const ContactBody& second,
                                         const CollisionContext& ctx) {
   if (first.wasRemoved || second.wasRemoved) return {};
+  if (!preCollisionMayAct(first.isPlayer || first.onFire, second.isPlayer || second.onFire)) return {};
   const bool creatureContact = first.isPlayer || second.isPlayer;
-  const bool smashing = isSmashing(ctx.glorpName, ctx.smashArmed);
-  const bool slicing = isSlicing(ctx.glorpName, ctx.sliceArmed);
   const Side creature = first.isPlayer ? Side::First : Side::Second;
 
+  // Most contacts are not the creature's: the name is compared only for those that are.
   PreCollisionDecision d;
-  bool sliceOrFire = (slicing && creatureContact) || first.onFire || second.onFire;
+  bool sliceOrFire = (creatureContact && isSlicing(ctx.glorpName, ctx.sliceArmed)) || first.onFire || second.onFire;
   Side target = (first.isPlayer || first.onFire) ? Side::Second : Side::First;
   const ContactBody& t = bodyOn(target, first, second);
   if (sliceOrFire && (poppableByContact(t) || t.isCord)) {
@@ -148,7 +156,8 @@ PreCollisionDecision decidePreCollision(const ContactBody& first, const ContactB
     const ContactBody& cb = bodyOn(c, first, second);
     const ContactBody& ob = bodyOn(otherSide(c), first, second);
     bool alreadyActedOn = d.rule.action != ContactAction::None && d.rule.on == otherSide(c);
-    if (cb.isPlayer && ob.hitPoints && !ob.isSensor && !alreadyActedOn && breaksOnTouch(*ob.hitPoints, smashing)) {
+    if (cb.isPlayer && ob.hitPoints && !ob.isSensor && !alreadyActedOn &&
+        breaksOnTouch(*ob.hitPoints, isSmashing(ctx.glorpName, ctx.smashArmed))) {
       d.instantBreak = otherSide(c);
       break;
     }
@@ -160,9 +169,8 @@ PostCollisionDecision decidePostCollision(const ContactBody& first, const Contac
                                           const CollisionContext& ctx) {
   if (first.wasRemoved || second.wasRemoved) return {};
   const bool creatureContact = first.isPlayer || second.isPlayer;
-  if (!(force > 1 || creatureContact)) return {};
+  if (!postCollisionMayAct(creatureContact, force, ctx)) return {};
   if (first.isSensor || second.isSensor) return {};
-  if (!(ctx.flightStartTime > 0)) return {};
   const double speedSq = summedSpeedSquared(first.velocity, second.velocity);
   return {.first = postRule(first, second, force, creatureContact, speedSq, ctx),
           .second = postRule(second, first, force, creatureContact, speedSq, ctx)};

@@ -123,6 +123,10 @@ struct PreCollisionDecision {
   bool countsEnemyKill = false;
   std::optional<Side> instantBreak{};
 };
+// Whether decidePreCollision can act at all: only on a contact of the
+// creature or of a fire particle. The handler asks this first, from the two
+// bodies' flags alone, and leaves every other contact without reading more.
+bool preCollisionMayAct(bool firstIsPlayerOrOnFire, bool secondIsPlayerOrOnFire);
 PreCollisionDecision decidePreCollision(const ContactBody& first, const ContactBody& second,
                                         const CollisionContext& ctx);
 
@@ -139,6 +143,9 @@ struct PostCollisionDecision {
   PostCollisionOutcome first{};
   PostCollisionOutcome second{};
 };
+// Whether decidePostCollision can act at all (the force, the creature's part
+// and the launch; the sensors are read later).
+bool postCollisionMayAct(bool creatureContact, double force, const CollisionContext& ctx);
 PostCollisionDecision decidePostCollision(const ContactBody& first, const ContactBody& second, double force,
                                           const CollisionContext& ctx);
 

@@ -152,6 +152,15 @@ double Body::mass() const {
   return b && b->GetType() != b2_staticBody ? b->GetMass() : 0;
 }
 
+uint64_t Body::tag() const {
+  auto* s = world_ ? world_->slot(*this) : nullptr;
+  return s ? s->tag : 0;
+}
+
+void Body::setTag(uint64_t tag) const {
+  if (auto* s = world_ ? world_->slot(*this) : nullptr) s->tag = tag;
+}
+
 bool Body::isSensor() const {
   b2Body* b = raw();
   return b && world_->slot(*this)->def.isSensor;

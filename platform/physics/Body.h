@@ -79,6 +79,11 @@ class Body {
   double angularDamping() const;
   void setAngularDamping(double d) const;
 
+  // A number the game keeps on the body for its own use (what the body stands
+  // for, say), 0 until set. A new body starts at 0; may be set at any time.
+  uint64_t tag() const;
+  void setTag(uint64_t tag) const;
+
   // Destroys the body (and its joints); the display object stays. Refused
   // while stepping.
   void destroy() const;

@@ -1,8 +1,9 @@
 #pragma once
 // Contact events of the physics world, delivered during the step.
 //
-// Event data is transient: a handler may copy the Refs and Body handles it
-// needs, but must not keep a reference to the event after it returns.
+// Event data is transient: a handler may copy the Body handles it needs (and
+// keep a display object through its Ref), but must not keep a reference to
+// the event or its plain pointers after it returns.
 // Handlers may read bodies, mark them (sensor flag, velocities, impulses)
 // and queue work; they must not create or destroy bodies or joints, change
 // a body's type or activity, or move it: such calls are refused with a log
@@ -28,9 +29,11 @@ enum class ContactPhase {
 
 struct ContactEvent {
   ContactPhase phase = ContactPhase::Began;
-  // The two bodies and their display objects, in no set order. A Ref reads
-  // empty when its object was removed during this step.
-  Ref<DisplayObject> objectA, objectB;
+  // The two bodies and their display objects, in no set order. An object
+  // reads null when it was removed during this step. Plain pointers, so that
+  // a contact costs no reference counting; valid while the handler runs.
+  DisplayObject* objectA = nullptr;
+  DisplayObject* objectB = nullptr;
   Body bodyA, bodyB;
   // PostCollision only: the contact force (see contactForce).
   double force = 0;

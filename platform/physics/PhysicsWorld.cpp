@@ -172,8 +172,10 @@ void PhysicsWorld::pause() { paused_ = true; }
 bool PhysicsWorld::step() {
   if (!isRunning() || refuseLocked("step", false)) return false;
   stepping_ = true;
+  ++stepCount_;
   world_->Step(static_cast<float>(kStepSeconds), velocityIterations_, positionIterations_);
   stepping_ = false;
+  retiredHandlers_.clear();
   flushSensors();
   flushDoomed();
   followBodies();
@@ -198,9 +200,16 @@ void PhysicsWorld::setContinuous(bool on) {
 }
 
 void PhysicsWorld::clearContactHandlers() {
-  onCollision_ = nullptr;
-  onPreCollision_ = nullptr;
-  onPostCollision_ = nullptr;
+  replaceHandler(onCollision_, nullptr);
+  replaceHandler(onPreCollision_, nullptr);
+  replaceHandler(onPostCollision_, nullptr);
+}
+
+void PhysicsWorld::replaceHandler(ContactHandler& slot, ContactHandler h) {
+  // The handler being replaced may be the one running: it stays alive until
+  // the step ends.
+  if (stepping_ && slot) retiredHandlers_.push_back(std::move(slot));
+  slot = std::move(h);
 }
 
 bool PhysicsWorld::setScale(double pixelsPerMetre) {
@@ -252,14 +261,6 @@ PhysicsWorld::BodySlot* PhysicsWorld::slot(const Body& b) {
 
 const PhysicsWorld::BodySlot* PhysicsWorld::slot(const Body& b) const {
   return const_cast<PhysicsWorld*>(this)->slot(b);
-}
-
-Body PhysicsWorld::handleOf(b2Body* b) {
-  if (!b) return {};
-  uintptr_t p = b->GetUserData().pointer;
-  if (p == 0 || p > bodies_.size()) return {};
-  uint32_t index = static_cast<uint32_t>(p - 1);
-  return Body(this, index, bodies_[index].gen);
 }
 
 // The shapes of a definition as the engine will get them: circles and convex
@@ -410,6 +411,7 @@ Body PhysicsWorld::addBody(DisplayObject& object, const BodyDef& given) {
   s.def = std::move(def);
   s.object = &object;
   s.objectRef = object.weak_from_this();
+  s.tag = 0;
   auto link = std::make_unique<Link>(this, index, s.gen);
   s.link = link.get();
   Body handle(this, index, s.gen);
@@ -444,6 +446,7 @@ void PhysicsWorld::destroyBody(uint32_t index) {
   s.body = nullptr;
   s.object = nullptr;
   s.objectRef.reset();
+  s.tag = 0;
   s.doomed = false;
   ++s.gen;
   world_->DestroyBody(body);  // its joints say goodbye on the way
@@ -515,20 +518,27 @@ void PhysicsWorld::followBodies() {
   }
 }
 
+void PhysicsWorld::fillParty(b2Body* b, Body& body, DisplayObject*& object) const {
+  uintptr_t p = b ? b->GetUserData().pointer : 0;
+  if (p == 0 || p > bodies_.size()) return;
+  uint32_t index = static_cast<uint32_t>(p - 1);
+  const BodySlot& s = bodies_[index];
+  body = Body(const_cast<PhysicsWorld*>(this), index, s.gen);
+  if (s.body && !s.doomed) object = s.object;
+}
+
 void PhysicsWorld::deliver(const ContactHandler& h, ContactPhase phase, b2Contact* c, double force) {
   if (!h) return;
   ContactEvent e;
   e.phase = phase;
-  e.bodyA = handleOf(c->GetFixtureA()->GetBody());
-  e.bodyB = handleOf(c->GetFixtureB()->GetBody());
-  if (auto* s = slot(e.bodyA)) e.objectA = Ref<DisplayObject>(s->objectRef.lock());
-  if (auto* s = slot(e.bodyB)) e.objectB = Ref<DisplayObject>(s->objectRef.lock());
+  fillParty(c->GetFixtureA()->GetBody(), e.bodyA, e.objectA);
+  fillParty(c->GetFixtureB()->GetBody(), e.bodyB, e.objectB);
   e.force = force;
   setContact(e, c);
-  // A handler may replace the handlers; keep this one alive while it runs.
-  ContactHandler keep = h;
+  // A handler that replaces the handlers leaves this one alive until the
+  // step ends (replaceHandler), so it is called in place.
   try {
-    keep(e);
+    h(e);
   } catch (...) {
     log("a contact handler threw; the exception was dropped");
   }

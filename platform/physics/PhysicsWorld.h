@@ -58,6 +58,9 @@ class PhysicsWorld {
   bool step();
   // True inside step() (contact handlers run then).
   bool isLocked() const { return stepping_; }
+  // The steps taken so far: handlers may keep what holds for a whole step
+  // under this number.
+  uint64_t stepCount() const { return stepCount_; }
 
   // --- Settings.
   // m/s^2, y downward; (0, 9.8) by default. Non-finite values are refused.
@@ -96,11 +99,12 @@ class PhysicsWorld {
   Joint addJoint(Body a, Body b, const JointDef& def);
   int jointCount() const;
 
-  // --- Contact handlers (one of each; an empty function removes it).
+  // --- Contact handlers (one of each; an empty function removes it). A
+  // handler replaced from inside the step lives on until the step ends.
   // Began and Ended, sensors included.
-  void setCollisionHandler(ContactHandler h) { onCollision_ = std::move(h); }
-  void setPreCollisionHandler(ContactHandler h) { onPreCollision_ = std::move(h); }
-  void setPostCollisionHandler(ContactHandler h) { onPostCollision_ = std::move(h); }
+  void setCollisionHandler(ContactHandler h) { replaceHandler(onCollision_, std::move(h)); }
+  void setPreCollisionHandler(ContactHandler h) { replaceHandler(onPreCollision_, std::move(h)); }
+  void setPostCollisionHandler(ContactHandler h) { replaceHandler(onPostCollision_, std::move(h)); }
   void clearContactHandlers();
 
   // The Box2D world underneath, for benchmarks that set bare Box2D beside
@@ -122,6 +126,7 @@ class PhysicsWorld {
     BodyDef def;  // shapes resolved to pixels, for a change of scale
     bool doomed = false;  // queued for destruction after the step
     bool sensorPending = false;  // def.isSensor waits for the step's end
+    uint64_t tag = 0;  // the game's own number (Body::tag)
   };
   struct JointSlot {
     b2Joint* joint = nullptr;
@@ -139,11 +144,12 @@ class PhysicsWorld {
   const BodySlot* slot(const Body& b) const;
   JointSlot* slot(const Joint& j);
   const JointSlot* slot(const Joint& j) const;
-  Body handleOf(b2Body* b);
   bool refuseLocked(const char* what, bool structural) const;
   static void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
   static void setContact(ContactEvent& e, b2Contact* c) { e.contact_ = c; }
   void deliver(const ContactHandler& h, ContactPhase phase, b2Contact* c, double force);
+  void replaceHandler(ContactHandler& slot, ContactHandler h);
+  void fillParty(b2Body* b, Body& body, DisplayObject*& object) const;
 
   struct Pieces {
     std::vector<std::pair<Point, double>> circles;  // centre, radius (px)
@@ -172,6 +178,8 @@ class PhysicsWorld {
   std::vector<uint32_t> freeJoints_;
   std::vector<uint32_t> doomed_;
   ContactHandler onCollision_, onPreCollision_, onPostCollision_;
+  std::vector<ContactHandler> retiredHandlers_;  // replaced during the step
+  uint64_t stepCount_ = 0;
 
   bool started_ = false;
   bool paused_ = false;

@@ -83,6 +83,29 @@ TEST_F(ContactTest, BeganAndEndedForSolidsAndSensors) {
   EXPECT_EQ(count(ContactPhase::Ended, "floor"), 1);
 }
 
+TEST_F(ContactTest, AHandlerReplacedWhileItRunsLivesToTheStepsEnd) {
+  floor();
+  box(480, 590, 20, 20);
+  // The handler's captures say when they are destroyed.
+  struct Watch {
+    explicit Watch(bool* g) : gone(g) {}
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+    ~Watch() { *gone = true; }
+    bool* gone;
+  };
+  bool gone = false, stillHeld = false;
+  auto watch = std::make_shared<Watch>(&gone);
+  world.setCollisionHandler([this, watch, &stillHeld](const ContactEvent&) {
+    world.setCollisionHandler([](const ContactEvent&) {});
+    stillHeld = !*watch->gone;
+  });
+  watch.reset();
+  world.step();
+  EXPECT_TRUE(stillHeld);
+  EXPECT_TRUE(gone);  // released once the step ended
+}
+
 TEST_F(ContactTest, BodyDestroyedMidContactRaisesNoEnded) {
   floor()->name = "floor";
   auto crate = box(480, 590, 20, 20);

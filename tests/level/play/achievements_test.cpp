@@ -177,9 +177,9 @@ class AchievementAwards : public ::testing::Test {
   void contact(platform::ContactPhase phase, GameObjectId a, GameObjectId b) {
     platform::ContactEvent e;
     e.phase = phase;
-    e.objectA = scene->object(a)->display;
+    e.objectA = scene->object(a)->display.get();
     e.bodyA = scene->object(a)->body;
-    e.objectB = scene->object(b)->display;
+    e.objectB = scene->object(b)->display.get();
     e.bodyB = scene->object(b)->body;
     onCollision(*scene, e);
   }

@@ -46,9 +46,9 @@ class CollisionRulesTest : public BreakFixture {
   platform::ContactEvent event(platform::ContactPhase phase, GameObjectId a, GameObjectId b, double force = 0) {
     platform::ContactEvent e;
     e.phase = phase;
-    e.objectA = rec(a).display;
+    e.objectA = rec(a).display.get();
     e.bodyA = rec(a).body;
-    e.objectB = rec(b).display;
+    e.objectB = rec(b).display.get();
     e.bodyB = rec(b).body;
     e.force = force;
     return e;

@@ -121,5 +121,30 @@ TEST_F(CollisionRunsTest, ExplosiveChainWithContinuousCollision) {
   EXPECT_TRUE(second.wasRemoved);
 }
 
+// The record of a body is looked up once and kept on the body; a record made
+// later for the body's display object (or a zone's) is found from then on.
+TEST_F(CollisionRunsTest, ABodyFindsARecordMadeAfterItsFirstLookUp) {
+  for (bool zone : {false, true}) {
+    SCOPED_TRACE(zone ? "zone" : "object");
+    auto shape = platform::RectShape::create(10, 10);
+    engine->stage().root().insert(shape);
+    platform::Body body = engine->physics().addBody(*shape, platform::BodyDef{});
+    for (int twice = 0; twice < 2; ++twice) {
+      LevelScene::BodyRecords none = scene->recordsFor(shape.get(), body);
+      EXPECT_EQ(none.display, shape.get());
+      EXPECT_EQ(none.object, nullptr);
+      EXPECT_EQ(none.zone, nullptr);
+    }
+    if (zone) {
+      GameZoneId id = scene->makeGameZone(shape);
+      for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(scene->recordsFor(shape.get(), body).zone, scene->zone(id));
+    } else {
+      GameObjectId id = scene->makeGameObject(shape);
+      for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(scene->recordsFor(shape.get(), body).object, scene->object(id));
+    }
+    EXPECT_EQ(scene->recordsFor(nullptr, body).object, nullptr);  // removed during the step
+  }
+}
+
 }  // namespace
 }  // namespace glorp::level::test
