@@ -59,6 +59,9 @@ GameServices::GameServices(platform::Engine& engine, GameServicesDef def)
                         "but what you do now may not be kept.");
     }
   });
+  // Saves asked for inside a frame are written once, at its end.
+  settings_->deferSavesWhile([&rt = engine.runtime()] { return rt.inFrame(); });
+  engine_.setWriteBack([this] { settings_->flush(); });
   traceObserver_ = analytics_.addObserver([this](std::string_view name) { engine_.trace("event " + std::string(name)); });
   if (!audio_) {
     auto now = [&rt = engine.runtime()] { return rt.now(); };
@@ -84,6 +87,8 @@ GameServices::GameServices(platform::Engine& engine, GameServicesDef def)
 }
 
 GameServices::~GameServices() {
+  engine_.setWriteBack(nullptr);
+  settings_->flush();
   if (appListener_) engine_.system().removeAppListener(appListener_);
   engine_.onSceneEntered = nullptr;
   analytics_.removeObserver(traceObserver_);

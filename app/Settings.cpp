@@ -37,7 +37,23 @@ void SettingsStore::clear() {
   if (box_) box_->clear();
 }
 
+SettingsStore::~SettingsStore() { flush(); }
+
 bool SettingsStore::save() {
+  if (deferring_ && deferring_()) {
+    pending_ = true;
+    return true;
+  }
+  return writeNow();
+}
+
+bool SettingsStore::flush() {
+  if (!pending_) return true;
+  return writeNow();
+}
+
+bool SettingsStore::writeNow() {
+  pending_ = false;
   bool ok = box_ && box_->save();
   if (onSave_) onSave_(ok);
   return ok;

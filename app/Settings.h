@@ -1,7 +1,10 @@
 #pragma once
 // The settings box "settings": every value the game keeps between runs.
 // Changes live in memory until saveSettings; every writer saves right after
-// its changes. The free functions reach the running game's box.
+// its changes. Saves asked for inside a frame are written once, together, at
+// the frame's end (and before a scene change or an application event is
+// handled): a frame that ends a level writes the box once, not three times.
+// The free functions reach the running game's box.
 
 #include <functional>
 #include <optional>
@@ -20,6 +23,8 @@ class SettingsStore {
   SettingsStore(platform::Storage& storage, std::function<void(bool written)> onSave);
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
+  // A save still pending is written.
+  ~SettingsStore();
 
   // Opens the box "settings" (the same box on every call). False, logged,
   // when the storage cannot give it; the store then keeps nothing.
@@ -35,8 +40,15 @@ class SettingsStore {
   bool contains(std::string_view key) const;
   void remove(std::string_view key);
   void clear();
-  // Writes the whole box in one transaction; false when it could not.
+  // Writes the whole box in one transaction; false when it could not. While
+  // `deferring` answers true (a frame is running) the write waits for
+  // flush(), which writes every save asked for since in one: save() then
+  // answers true and a failed write is told through onSave.
   bool save();
+  void deferSavesWhile(std::function<bool()> deferring) { deferring_ = std::move(deferring); }
+  // Writes the pending save, if any; false when it could not be written.
+  bool flush();
+  bool savePending() const { return pending_; }
   // Every stored key with its value.
   platform::StorageBox::Items items() const;
 
@@ -50,6 +62,9 @@ class SettingsStore {
   platform::Storage& storage_;
   platform::StorageBox* box_ = nullptr;
   std::function<void(bool written)> onSave_;
+  std::function<bool()> deferring_;
+  bool pending_ = false;
+  bool writeNow();
 };
 
 // --- The running game's settings (nothing happens, and reads give null,

@@ -34,6 +34,7 @@ Engine::Engine(EngineOptions opts)
   runtime_.afterPhysics = [this] {
     for (auto& fn : afterPhysics_) fn();
     stage_.updateSprites(runtime_.now());
+    if (writeBack_) writeBack_();
   };
 }
 
@@ -71,10 +72,12 @@ void Engine::trace(const std::string& what) {
 
 void Engine::frameStart() {
   // Scene changes asked for during the last frame happen at its boundary.
+  if (writeBack_) writeBack_();
   scenes_->processRequests();
   auto events = std::move(appEvents_);
   appEvents_.clear();
   for (auto& [e, _] : events) {
+    if (writeBack_) writeBack_();
     if (e == AppEvent::Suspend) runtime_.suspend();
     system_.deliver(e);
     if (e == AppEvent::Resume) runtime_.resume();

@@ -71,6 +71,10 @@ class Engine {
   void addFramePrologue(std::function<void()> fn) { prologue_.push_back(std::move(fn)); }
   void setPhysicsStep(std::function<void()> fn) { physicsHook_ = std::move(fn); }
   void addAfterPhysics(std::function<void()> fn) { afterPhysics_.push_back(std::move(fn)); }
+  // Writes what the game keeps pending (its saves): run as the last thing of
+  // every frame, and at a frame's start before a scene change and before
+  // each application event is handled.
+  void setWriteBack(std::function<void()> fn) { writeBack_ = std::move(fn); }
 
   // The trace: one line per happening (scene requests, scenes entered,
   // sounds, analytics events, saves, level errors), for the script player.
@@ -107,6 +111,7 @@ class Engine {
   std::vector<std::function<void()>> prologue_;
   std::function<void()> physicsHook_;
   std::vector<std::function<void()>> afterPhysics_;
+  std::function<void()> writeBack_;
   TraceSink trace_;
   std::map<int64_t, int> fingerIds_;
   bool mouseDown_ = false;

@@ -219,6 +219,11 @@ void Runtime::resume() {
 // ---- The loop
 
 void Runtime::runFrame() {
+  struct InFrame {
+    bool& flag;
+    explicit InFrame(bool& f) : flag(f) { flag = true; }
+    ~InFrame() { flag = false; }
+  } inFrame(inFrame_);
   ++frame_;
   now_ = std::max(now_, frameTime(frame_ + skipped_));
   // Queued events first (input, system events, network replies).

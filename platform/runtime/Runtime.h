@@ -62,6 +62,8 @@ class Runtime {
   TimeMs now() const { return now_; }
   // Frames run so far.
   int64_t frameCount() const { return frame_; }
+  // True while runFrame runs (from its first hook to its last).
+  bool inFrame() const { return inFrame_; }
 
   // --- Timers. A timer due in 1 ms or 0 ms runs on a later frame, never
   // inside the handler that made it. iterations 0 repeats forever.
@@ -143,6 +145,7 @@ class Runtime {
 
   TimeMs now_ = 0;
   int64_t frame_ = 0;
+  bool inFrame_ = false;
   int64_t skipped_ = 0;
   uint64_t lastId_ = 0;
   OwnerId lastOwner_ = 0;

@@ -70,6 +70,29 @@ TEST(Settings, UnsavedChangesAreGoneInTheNextRunAndAbsentKeysReadAsNothing) {
   EXPECT_TRUE(glorp::getItemsSettings().empty());
 }
 
+TEST(Settings, SavesOfOneFrameAreWrittenOnceAtItsEnd) {
+  GameFixture g;
+  g.start();
+  g.trace.clear();
+  std::optional<Value> onDiskDuringTheFrame;
+  g.engine->runtime().post([&] {
+    for (int worlds = 1; worlds <= 3; ++worlds) {
+      glorp::storeSettings("worlds", worlds);
+      glorp::saveSettings();
+    }
+    onDiskDuringTheFrame = g.services->settings().savedValue("worlds");
+  });
+  g.engine->runtime().runFrame();
+  EXPECT_EQ(onDiskDuringTheFrame, std::nullopt);
+  EXPECT_EQ(g.count("save"), 1);
+  EXPECT_EQ(g.services->settings().savedValue("worlds"), Value(3));
+  // Outside a frame a save is written at once.
+  glorp::storeSettings("worlds", 4);
+  glorp::saveSettings();
+  EXPECT_EQ(g.count("save"), 2);
+  EXPECT_EQ(g.services->settings().savedValue("worlds"), Value(4));
+}
+
 TEST(StartUp, AFreshInstallHoldsTheTwoSoundKeysSavedOnce) {
   GameFixture g;
   g.start();
