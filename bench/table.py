@@ -2,7 +2,8 @@
 
 One row per benchmark: its median time per iteration as "ours", or, for a
 benchmark that times a reference beside ours, its ours_us and reference_us
-counters and their ratio.
+counters and their ratio; a memory benchmark its peak_MB, load_MB and
+after_MB counters.
 """
 
 import json
@@ -28,7 +29,10 @@ def rows(report):
             yield b["run_name"], "skipped: " + b.get("error_message", ""), "-", "-"
             continue
         name = b.get("run_name", b["name"])
-        if "ours_us" in b and "reference_us" in b:
+        if "peak_MB" in b:
+            memory = f"{b['peak_MB']:.1f} MB peak ({b['load_MB']:.1f} MB by the load, {b['after_MB']:.1f} MB after)"
+            yield name, memory, "-", "-"
+        elif "ours_us" in b and "reference_us" in b:
             ours, ref = b["ours_us"], b["reference_us"]
             yield name, fmt(ours), fmt(ref), f"{ours / ref:.2f}x" if ref > 0 else "-"
         else:

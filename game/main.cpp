@@ -2,8 +2,11 @@
 
 #include "game/Game.h"
 #include "platform/engine/Engine.h"
+#include "platform/system/Memory.h"
 
 int main(int, char** argv) {
+  // One level after another reuses the memory of the last.
+  platform::keepFreedMemory(platform::kKeptFreedMemory);
   platform::EngineOptions opts;
   opts.headless = false;
   opts.resourceRoot = platform::System::defaultResourceRoot(argv[0]);
