@@ -66,6 +66,13 @@ GameServices::GameServices(platform::Engine& engine, GameServicesDef def)
   if (!audio_) {
     auto now = [&rt = engine.runtime()] { return rt.now(); };
     if (!engine.headless()) audio_ = platform::MixerAudio::open();
+    if (auto* mixer = dynamic_cast<platform::MixerAudio*>(audio_.get())) {
+      // The effects loaded at start-up decode one a frame from the first frame on.
+      engine.addFramePrologue([mixer] {
+        GameServices* s = current();
+        if (s && s->audio_.get() == mixer) mixer->decodeNext();
+      });
+    }
     if (!audio_) {
       auto recording = std::make_unique<platform::RecordingAudio>(now, engine.headless());
       recording->onCall = [this](const platform::AudioCall& call) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 
 namespace platform {
 namespace {
@@ -13,6 +15,18 @@ namespace {
 bool gOpen = false;
 
 int mixerVolume(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * MIX_MAX_VOLUME)); }
+
+// Whether the file starts like a sound the mixer decodes (Ogg, WAVE, AIFF,
+// FLAC, VOC or MP3), without decoding it.
+bool looksLikeSound(const std::filesystem::path& path) {
+  char head[12] = {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(head, sizeof head)) return false;
+  auto starts = [&](const char* magic) { return std::memcmp(head, magic, std::strlen(magic)) == 0; };
+  const auto b0 = static_cast<unsigned char>(head[0]), b1 = static_cast<unsigned char>(head[1]);
+  return starts("OggS") || (starts("RIFF") && std::memcmp(head + 8, "WAVE", 4) == 0) || starts("FORM") ||
+         starts("fLaC") || starts("Creative") || starts("ID3") || (b0 == 0xFF && (b1 & 0xE0) == 0xE0);
+}
 
 }  // namespace
 
@@ -62,20 +76,39 @@ std::optional<Sound> MixerAudio::load(const std::filesystem::path& path, bool st
   Loaded l;
   if (stream) {
     l.music = Mix_LoadMUS(path.c_str());
-  } else if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
-    // The file stays ours to close: the mixer drops it without closing on
-    // some failed decodes when it is told to close it itself.
-    l.chunk = Mix_LoadWAV_RW(file, 0);
-    SDL_RWclose(file);
+  } else if (looksLikeSound(path)) {
+    l.pending = path.string();
   }
-  if (!l.chunk && !l.music) {
-    std::fprintf(stderr, "audio: cannot load %s: %s\n", path.string().c_str(), Mix_GetError());
+  if (!l.chunk && !l.music && l.pending.empty()) {
+    std::fprintf(stderr, "audio: cannot load %s: %s\n", path.string().c_str(),
+                 stream ? Mix_GetError() : "missing, unreadable or not a sound file");
     return std::nullopt;
   }
   sounds_.push_back(l);
   Sound s{static_cast<uint32_t>(sounds_.size())};
   byPath_.emplace(key, s);
   return s;
+}
+
+void MixerAudio::decode(Loaded& l) {
+  if (l.pending.empty()) return;
+  if (SDL_RWops* file = SDL_RWFromFile(l.pending.c_str(), "rb")) {
+    // The file stays ours to close: the mixer drops it without closing on
+    // some failed decodes when it is told to close it itself.
+    l.chunk = Mix_LoadWAV_RW(file, 0);
+    SDL_RWclose(file);
+  }
+  if (!l.chunk) std::fprintf(stderr, "audio: cannot decode %s: %s\n", l.pending.c_str(), Mix_GetError());
+  l.pending.clear();
+}
+
+bool MixerAudio::decodeNext() {
+  for (; nextDecode_ < sounds_.size(); ++nextDecode_) {
+    if (sounds_[nextDecode_].pending.empty()) continue;
+    decode(sounds_[nextDecode_++]);
+    return true;
+  }
+  return false;
 }
 
 bool MixerAudio::channelPlaying(int channel) const {
@@ -95,7 +128,9 @@ Playback MixerAudio::play(Sound sound, PlayDef def) {
   } else if (!book_.inRange(channel)) {
     return {};
   }
-  const Loaded& l = sounds_[sound.id - 1];
+  Loaded& l = sounds_[sound.id - 1];
+  decode(l);  // its first play, before its turn came
+  if (!l.chunk && !l.music) return {};
   int sdl = channel - 1;
   if (l.music) {
     // The stream takes the channel: whatever effect plays there ends.

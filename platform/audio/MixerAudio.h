@@ -3,6 +3,12 @@
 // and mixed on channels; a stream is the mixer's one music track, bound to
 // the channel it was played on so that handles treat it like any channel.
 // Only one MixerAudio is open at a time (the mixer is process-wide).
+//
+// Loading an effect only checks that its file holds a sound format the mixer
+// reads; the decoding waits for decodeNext() (one effect per call, which the
+// game makes once a frame) or for the effect's first play, which decodes it
+// then. So start-up does not wait for every effect to decode, and no first
+// play is silent. A file that fails to decode is logged and plays nothing.
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/ChannelBook.h"
@@ -41,20 +47,26 @@ class MixerAudio final : public Audio {
   int channelCount() const override { return book_.count(); }
   void setVolume(double volume) override;
 
+  // Decodes the oldest effect still waiting, if any; answers whether one was.
+  bool decodeNext();
+
  private:
   MixerAudio() = default;
   struct Loaded {
     Mix_Chunk* chunk = nullptr;
     _Mix_Music* music = nullptr;
+    std::string pending;  // an effect's file, until it is decoded (or fails)
   };
 
   std::optional<Sound> load(const std::filesystem::path& path, bool stream);
   bool channelPlaying(int channel) const;
+  void decode(Loaded& l);
 
   ChannelBook book_{kChannels};
   std::vector<Loaded> sounds_;  // Sound id n is sounds_[n - 1]
   std::map<std::pair<std::string, bool>, Sound> byPath_;
   int streamChannel_ = 0;  // the channel the music track was played on, or 0
+  size_t nextDecode_ = 0;  // sounds_ before it hold no effect still to decode
 };
 
 }  // namespace platform
