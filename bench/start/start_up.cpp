@@ -4,7 +4,7 @@
 // the process at its first present and reports the clock then; a sample is
 // that moment minus the moment before the fork. The game runs on a scratch
 // documents folder; its first start (which makes the settings box) is not
-// counted.
+// counted. GLORP_BENCH_GAME may name another build of the game to start.
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -69,7 +69,9 @@ double median(std::vector<double> v) {
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
-  const std::string game = GLORP_BINARY_DIR "/glorp-zida";
+  // GLORP_BENCH_GAME names another build of the game (another commit's, say).
+  const char* other = std::getenv("GLORP_BENCH_GAME");
+  const std::string game = other && *other ? other : GLORP_BINARY_DIR "/glorp-zida";
   const std::string bare = GLORP_BARE_WINDOW;
   char dir[] = "/tmp/glorp-bench-start-XXXXXX";
   if (!::mkdtemp(dir)) {
