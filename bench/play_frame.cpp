@@ -12,6 +12,9 @@
 // timed frame), step_us (its physics step) and physics_share (their ratio).
 // The frame that builds the end screen saves the settings box (synced to
 // disk): wall time above CPU time is mostly those writes.
+//   BM_W1L1LevelEndFrame  the frame with the most saves of the play (the one
+//                         that ends the level): its wall time, and its saves
+//                         (counter saves).
 
 #include "game/GameHooks.h"
 #include "platform/engine/Engine.h"
@@ -22,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +55,7 @@ class Play {
     opts.resourceRoot = resourceRoot();
     opts.documentsDir = docs_.empty() ? std::filesystem::path("/tmp") : docs_;
     engine_ = std::make_unique<platform::Engine>(opts);
+    engine_->setTraceSink([this](int64_t, const std::string& what) { savesThisFrame_ += what == "save"; });
     hooks_.setUpServices(*engine_);
     // The physics step, timed inside the frame that runs it.
     auto step = engine_->runtime().physicsStep;
@@ -85,10 +90,20 @@ class Play {
   // One frame of the play; answers the time of its physics step.
   Clock::duration frame() {
     lastStep_ = {};
+    savesThisFrame_ = 0;
+    const auto t0 = Clock::now();
     engine_->runtime().runFrame();
+    const auto took = Clock::now() - t0;
+    if (savesThisFrame_ > mostSaves_) {
+      mostSaves_ = savesThisFrame_;
+      mostSavesFrame_ = took;
+    }
     ++frames_;
     return lastStep_;
   }
+  // The frame with the most saves so far: its saves and its wall time.
+  int mostSaves() const { return mostSaves_; }
+  Clock::duration mostSavesFrame() const { return mostSavesFrame_; }
   platform::Engine& engine() { return *engine_; }
 
  private:
@@ -124,6 +139,8 @@ class Play {
   std::filesystem::path docs_;
   std::unique_ptr<platform::Engine> engine_;
   Clock::duration lastStep_{};
+  int savesThisFrame_ = 0, mostSaves_ = 0;
+  Clock::duration mostSavesFrame_{};
   int frames_ = 0;
   bool ok_ = true;
   std::string error_;
@@ -187,7 +204,30 @@ void BM_W1L1Frame(benchmark::State& state) { playFrames(state, Timed::Frame); }
 void BM_W1L1PhysicsStep(benchmark::State& state) { playFrames(state, Timed::PhysicsStep); }
 void BM_W1L1FrameRendered(benchmark::State& state) { playFrames(state, Timed::FrameRendered); }
 
+void BM_W1L1LevelEndFrame(benchmark::State& state) {
+  const auto* lines = solution(state);
+  if (!lines) return;
+  double seconds = 0;
+  int saves = 0;
+  for (auto _ : state) {
+    auto play = std::make_unique<Play>(*lines);
+    if (!play->ok()) {
+      state.SkipWithError(("the solution does not play: " + play->error()).c_str());
+      break;
+    }
+    while (!play->over()) play->frame();
+    const double frame = std::chrono::duration<double>(play->mostSavesFrame()).count();
+    state.SetIterationTime(frame);
+    seconds += frame;
+    saves = std::max(saves, play->mostSaves());
+  }
+  if (state.iterations() == 0) return;
+  state.counters["saves"] = saves;
+  state.counters["frame_us"] = 1e6 * seconds / static_cast<double>(state.iterations());
+}
+
 BENCHMARK(BM_W1L1Frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_W1L1LevelEndFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_W1L1PhysicsStep)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_W1L1FrameRendered)->Unit(benchmark::kMillisecond);
 

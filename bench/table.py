@@ -29,7 +29,9 @@ def rows(report):
             yield b["run_name"], "skipped: " + b.get("error_message", ""), "-", "-"
             continue
         name = b.get("run_name", b["name"])
-        if "peak_MB" in b:
+        if "saves" in b:
+            yield name, f"{fmt(b['frame_us'])}, {b['saves']:.0f} saves", "-", "-"
+        elif "peak_MB" in b:
             memory = f"{b['peak_MB']:.1f} MB peak ({b['load_MB']:.1f} MB by the load, {b['after_MB']:.1f} MB after)"
             yield name, memory, "-", "-"
         elif "ours_us" in b and "reference_us" in b:
