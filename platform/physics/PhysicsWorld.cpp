@@ -124,13 +124,29 @@ void ContactEvent::disable() const {
 
 // ---- The world.
 
-PhysicsWorld::PhysicsWorld()
-    : world_(std::make_unique<b2World>(b2Vec2(0, static_cast<float>(kDefaultGravity)))),
-      bridge_(std::make_unique<Bridge>(*this)) {
+PhysicsWorld::PhysicsWorld() : bridge_(std::make_unique<Bridge>(*this)) { makeNativeWorld(); }
+
+void PhysicsWorld::makeNativeWorld() {
+  if (world_) {
+    world_->SetContactListener(nullptr);
+    world_->SetDestructionListener(nullptr);
+  }
+  world_ = std::make_unique<b2World>(b2Vec2(static_cast<float>(gravity_.x), static_cast<float>(gravity_.y)));
   world_->SetContactListener(bridge_.get());
   world_->SetDestructionListener(bridge_.get());
   world_->SetAllowSleeping(true);
   world_->SetContinuousPhysics(continuous_);
+  nativeUsed_ = false;
+}
+
+void PhysicsWorld::renewIfEmpty() {
+  if (!nativeUsed_ || world_->GetBodyCount() > 0 || world_->GetJointCount() > 0) return;
+  // The engine's broad phase and allocators remember the bodies that were:
+  // a fresh one steps a new set of bodies exactly as a new game would, and
+  // the free slots are handed out from the first again.
+  makeNativeWorld();
+  std::sort(freeBodies_.rbegin(), freeBodies_.rend());
+  std::sort(freeJoints_.rbegin(), freeJoints_.rend());
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -393,6 +409,8 @@ Body PhysicsWorld::addBody(DisplayObject& object, const BodyDef& given) {
   bd.bullet = def.isBullet;
   bd.enabled = def.isActive;
 
+  renewIfEmpty();
+  nativeUsed_ = true;
   uint32_t index;
   if (!freeBodies_.empty()) {
     index = freeBodies_.back();

@@ -169,6 +169,10 @@ class PhysicsWorld {
   bool becameSensorInStep(b2Body* b) const;
   std::vector<uint32_t> pendingSensors_;
   void followBodies();
+  void makeNativeWorld();
+  // A world left with no body nor joint starts over when the next body comes.
+  void renewIfEmpty();
+  bool nativeUsed_ = false;
 
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Bridge> bridge_;

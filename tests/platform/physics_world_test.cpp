@@ -1,6 +1,7 @@
 // The world, bodies on display objects, and the units the game's numbers use.
 
 #include <cmath>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -237,6 +238,59 @@ TEST_F(PhysicsTest, ChangingTheScaleKeepsBodiesInPixels) {
   // Welded: both move on together, 100 px apart.
   EXPECT_NEAR(b->x() - a->x(), 100, 0.5);
   EXPECT_GT(a->x(), 305);
+}
+
+// A heap of crates tumbling onto a floor and a wedge; answers where each
+// ended, read from its object.
+std::vector<Point> tumble(PhysicsWorld& world, Group& layer) {
+  auto add = [&](double x, double y, double w, double h, double turn, BodyType type) {
+    auto r = layer.insert(RectShape::create(w, h));
+    r->setPosition(x, y);
+    r->setRotation(turn);
+    world.addBody(*r, {.type = type, .shapes = {ShapeDef::rect(w, h)}});
+    return r;
+  };
+  add(480, 620, 960, 40, 0, BodyType::Static);
+  add(470, 560, 200, 30, 20, BodyType::Static);
+  // Packed tight, so their contacts all begin in the first step.
+  std::vector<std::shared_ptr<RectShape>> crates;
+  for (int row = 0; row < 5; ++row)
+    for (int col = 0; col < 5; ++col)
+      crates.push_back(add(400 + 29.5 * col + 3 * row, 420 - 29.5 * row, 30, 30, 2.0 * row, BodyType::Dynamic));
+  for (int i = 0; i < 150; ++i) world.step();
+  std::vector<Point> where;
+  for (auto& c : crates) where.push_back({c->x(), c->y()});
+  return where;
+}
+
+// A level played after another steps exactly as in a new game: a world
+// emptied of every body starts over when the next one comes.
+TEST_F(PhysicsTest, AnEmptiedWorldStepsNewBodiesAsAFreshOneDoes) {
+  PhysicsWorld fresh;
+  fresh.start();
+  auto freshLayer = Group::create();
+  const std::vector<Point> expected = tumble(fresh, *freshLayer);
+
+  // The first "level": other bodies and a joint, stepped, then all removed.
+  std::vector<std::shared_ptr<CircleShape>> balls;
+  for (int i = 0; i < 40; ++i) balls.push_back(ball(20 + 23 * i, 100 + 9 * (i % 5), 8));
+  Body a = last;
+  box(600, 50, 20, 20);
+  world.addJoint(a, last, {.kind = JointKind::Weld, .anchorA = {600, 50}});
+  floor();
+  steps(90);
+  for (size_t i = 0; i < balls.size(); ++i) balls[(i * 7) % balls.size()]->removeSelf();  // in another order
+  steps(10);
+  layer->clear();
+  ASSERT_EQ(world.bodyCount(), 0);
+  ASSERT_EQ(world.jointCount(), 0);
+
+  const std::vector<Point> again = tumble(world, *layer);
+  ASSERT_EQ(again.size(), expected.size());
+  for (size_t i = 0; i < again.size(); ++i) {
+    EXPECT_EQ(again[i].x, expected[i].x) << "crate " << i;
+    EXPECT_EQ(again[i].y, expected[i].y) << "crate " << i;
+  }
 }
 
 }  // namespace
