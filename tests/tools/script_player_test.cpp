@@ -283,3 +283,68 @@ TEST(ScriptPlayer, AStrictRunFailsOnAFixedSizePictureDrawnAtAnotherSize) {
     EXPECT_EQ(trace.str().find("size " + std::string(c.picture) + " drawn") != std::string::npos, c.fails) << trace.str();
   }
 }
+
+// "wait-since SCENE MS" plays the same frames after a scene came in however
+// it was reached: straight away, or asked for by another scene with a fade.
+TEST(ScriptPlayer, WaitSinceCountsFromTheFrameTheSceneCameIn) {
+  struct Stopwatch : Scene {
+    Runtime* rt;
+    std::vector<TimeMs>* marks;  // when it came in, then every tap
+    Stopwatch(Runtime* r, std::vector<TimeMs>* m) : rt(r), marks(m) {}
+    void willEnter() override {
+      auto page = view().insert(RectShape::create(960, 640));
+      page->setPosition(480, 320);
+      page->addTouchListener([this](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Began) marks->push_back(rt->now());
+        return true;
+      });
+    }
+    void enter() override { marks->push_back(rt->now()); }
+  };
+  // "lobby" asks for the stopwatch 250 ms after it opens.
+  struct Lobby : Scene {
+    Engine* engine;
+    explicit Lobby(Engine* e) : engine(e) {}
+    void willEnter() override {
+      engine->runtime().addTimer(250, [this] { engine->scenes().gotoScene("stopwatch", "crossFade"); }, 1, owner());
+    }
+  };
+  struct Case {
+    const char* script;
+    int code;
+    const char* failure;  // in the output, when the script fails
+  } cases[] = {
+      {"start stopwatch\nwait 1000\ntap 10 10\n", 0, ""},
+      {"start stopwatch\nwait-since stopwatch 1000\ntap 10 10\n", 0, ""},
+      {"start lobby\nwait 900\nwait-since stopwatch 1000\ntap 10 10\n", 0, ""},
+      {"start lobby\nwait 2000\nwait-since stopwatch 1000\n", 1, "FAIL line 3: wait-since: the scene stopwatch came in"},
+      {"start lobby\nwait-since stopwatch 1000\n", 1, "FAIL line 2: wait-since: the scene stopwatch has not come in"},
+  };
+  for (const Case& c : cases) {
+    std::vector<TimeMs> marks;
+    glorp::GameHooks hooks;
+    hooks.begin = [&marks](Engine& e, const std::string& scene) {
+      e.scenes().registerScene("stopwatch", [&marks, &e] { return std::make_unique<Stopwatch>(&e.runtime(), &marks); });
+      e.scenes().registerScene("lobby", [&e] { return std::make_unique<Lobby>(&e); });
+      e.scenes().gotoScene(scene);
+    };
+    std::string err;
+    auto lines = glorp::parseScript(c.script, err);
+    ASSERT_TRUE(lines) << err;
+    std::ostringstream trace;
+    testing::internal::CaptureStdout();
+    int code;
+    {
+      glorp::ScriptPlayer player(hooks, trace);
+      code = player.run(*lines);
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, c.code) << c.script << out;
+    EXPECT_NE(out.find(c.failure), std::string::npos) << c.script << out;
+    if (c.code == 0) {
+      ASSERT_EQ(marks.size(), 2u) << c.script << trace.str();
+      // The tap is queued at 1000 ms and lands in the next frame.
+      EXPECT_EQ(marks[1] - marks[0], 1033) << c.script << trace.str();
+    }
+  }
+}

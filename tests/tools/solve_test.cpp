@@ -66,6 +66,24 @@ TEST(Solver, FindsAWinThatPlaysBackAsAScript) {
   EXPECT_EQ(runScript(setup, script, failure), 0) << script << failure;
 }
 
+// A first wait holds the first toss back, and the script says so.
+TEST(Solver, AFirstWaitHoldsTheFirstTossBack) {
+  SearchResult r = solve("reachable", 2, 200);
+  ASSERT_TRUE(r.play);
+  Scratch scratch;
+  RunSetup setup = communityLevel("reachable");
+  setup.documents = scratch.path / "docs";
+  setup.firstWaitMs = 1500;
+  Outcome o = runPlay(setup, *r.play);
+  ASSERT_TRUE(o.valid) << o.failure;
+  ASSERT_FALSE(o.timings.empty());
+  EXPECT_EQ(o.timings[0].waitBefore, 1500);
+  const std::string script = scriptText(setup.level, *r.play, o);
+  EXPECT_NE(script.find("wait 1500\nexpect phase 2\n"), std::string::npos) << script;
+  std::string failure;
+  EXPECT_EQ(runScript(setup, script, failure), 0) << script << failure;
+}
+
 TEST(Solver, SaysSoWhenNoTossCanWinWithinItsBudget) {
   SearchResult r = solve("unreachable", 3, 120);
   EXPECT_FALSE(r.reached);

@@ -111,7 +111,11 @@ void ScriptPlayer::ensureStarted(const std::string& scene, bool explicitStart) {
   engine_->setTraceSink([this](int64_t t, const std::string& what) {
     out_ << "t=" << t << " " << what << "\n";
     if (what.rfind("sound ", 0) == 0) sounds_.push_back(what.substr(6));
-    if (what.rfind("goto ", 0) == 0) gotos_.push_back(what.substr(5));
+    if (what.rfind("goto ", 0) == 0) {
+      gotos_.push_back(what.substr(5));
+      cameIn_.erase(what.substr(5, what.find(' ', 5) - 5));  // until it comes in again
+    }
+    if (what.rfind("scene ", 0) == 0) cameIn_[what.substr(6)] = t;
   });
   if (hooks_.setUpServices) hooks_.setUpServices(*engine_);
   if (hooks_.startFailure && (stopCode_ = hooks_.startFailure()) != 0) {
@@ -235,6 +239,27 @@ const std::vector<ScriptCommand>& ScriptPlayer::commands() {
        .usage = "wait MS",
        .help = "runs the frames of MS milliseconds",
        .run = [](P& p, L l, F) { return p.waitMs(static_cast<int64_t>(*number(l.words[1]))), true; }},
+      {.name = "wait-since",
+       .words = 1,
+       .numbers = 1,
+       .usage = "wait-since SCENE MS",
+       .help = "runs frames until MS milliseconds after the scene last came in (at the end of its fade), the "
+               "frames \"start SCENE\" and \"wait MS\" play (fails when that moment has passed)",
+       .run =
+           [](P& p, L l, F failure) {
+             auto it = p.cameIn_.find(l.words[1]);
+             if (it == p.cameIn_.end()) {
+               failure = "wait-since: the scene " + l.words[1] + " has not come in";
+               return false;
+             }
+             const int64_t left = it->second + static_cast<int64_t>(*number(l.words[2])) - p.engine_->runtime().now();
+             if (left < 0) {
+               failure = "wait-since: the scene " + l.words[1] + " came in " + std::to_string(-left) +
+                         " ms too early for that";
+               return false;
+             }
+             return p.waitMs(left), true;
+           }},
       {.name = "tap",
        .numbers = 2,
        .usage = "tap X Y",

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,7 @@ class ScriptPlayer {
   size_t soundsSeen_ = 0;
   std::vector<std::string> gotos_;  // "NAME EFFECT" of every scene asked for
   size_t gotosSeen_ = 0;
+  std::map<std::string, int64_t> cameIn_;  // when each scene last came in, by name
   std::string tempDocs_;
   // The level file of "community-level", written into the documents folder
   // at start under kCommunityLevelFile.

@@ -182,6 +182,13 @@ Outcome runPlay(const RunSetup& setup, const Play& play) {
       if (!w2) return failed("the tutorial picture would not close");
       tt.waitAfterTutorial = *w2;
     }
+    if (first && game.phase() == level::rules::phase::aiming) {
+      int& waited = tt.dismissTutorial ? tt.waitAfterTutorial : tt.waitBefore;
+      if (waited < setup.firstWaitMs) {
+        if (!game.lines("wait " + std::to_string(setup.firstWaitMs - waited) + "\n")) return failed(game.failure());
+        waited = setup.firstWaitMs;
+      }
+    }
     level::LevelScene* l = game.level();
     if (!l) return failed("no level is running");
     if (l->gamePhase < 0) return failed("the level stopped (a level error?)");

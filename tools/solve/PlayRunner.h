@@ -15,6 +15,9 @@ struct RunSetup {
   LevelRef level{};
   // A folder of the caller's own, emptied before every run (a fresh box).
   std::filesystem::path documents{};
+  // The first toss waits at least this long after the level opens (0: as
+  // soon as it can be aimed), so it does not depend on the first frames.
+  int firstWaitMs = 0;
 };
 
 // Runs the play and reports how it went. Never throws.

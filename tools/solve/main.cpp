@@ -29,6 +29,7 @@ void usage() {
                "  --goal win|three-star   what the play must reach (default win)\n"
                "  --from SCRIPT      a solution to improve on\n"
                "  --seed N           the seed of the draws (default 1)\n"
+               "  --first-wait MS    make the first toss at least MS ms after the level opens\n"
                "  --no-figures       skip the first-toss figure\n");
 }
 
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   std::string levelPath, outPath, fromPath;
   int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   bool figures = true;
+  int firstWaitMs = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](const char* what) -> std::string {
@@ -96,6 +98,8 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--from") {
       fromPath = value("--from");
+    } else if (a == "--first-wait") {
+      firstWaitMs = static_cast<int>(number("--first-wait"));
     } else if (a == "--no-figures") {
       figures = false;
     } else if (a == "-h" || a == "--help") {
@@ -125,6 +129,7 @@ int main(int argc, char** argv) {
   // A file named as a built-in level and the same as the game's copy plays
   // as that level; any other file plays as a community level.
   RunSetup setup;
+  setup.firstWaitMs = firstWaitMs;
   const std::filesystem::path resources = platform::System::defaultResourceRoot(argv[0]);
   const std::string name = std::filesystem::path(levelPath).filename().string();
   std::smatch m;
