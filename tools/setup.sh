@@ -30,15 +30,23 @@ glorp_install_missing() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# glorp_configure_and_build ROOT [CMAKE OPTION...]: configures build/ (the
-# options are given again to an existing one) and builds it.
+# glorp_build ROOT DIR TYPE [CMAKE OPTION...]: configures DIR as a TYPE build
+# when it has none yet (the options are given again to an existing one) and
+# builds it.
+glorp_build() {
+  local root="$1" dir="$2" type="$3"
+  shift 3
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
+  elif [ $# -gt 0 ]; then
+    cmake -S "$root" -B "$dir" "$@" >/dev/null
+  fi
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+# glorp_configure_and_build ROOT [CMAKE OPTION...]: the RelWithDebInfo build in build/.
 glorp_configure_and_build() {
   local root="$1"
   shift
-  if [ ! -f "$root/build/build.ninja" ]; then
-    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-  elif [ $# -gt 0 ]; then
-    cmake -S "$root" -B "$root/build" "$@" >/dev/null
-  fi
-  cmake --build "$root/build" -j "$(nproc)"
+  glorp_build "$root" "$root/build" RelWithDebInfo "$@"
 }
