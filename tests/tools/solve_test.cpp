@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -90,6 +91,20 @@ TEST(Solver, SaysSoWhenNoTossCanWinWithinItsBudget) {
   EXPECT_FALSE(r.play.has_value());
   EXPECT_EQ(r.candidates, 120);
   EXPECT_TRUE(r.root.valid) << r.root.failure;
+}
+
+TEST(Solver, DropsAloneWinOnlyWhereACakeLiesWithinTheDragsReach) {
+  SearchOptions drops;
+  drops.dropsOnly = true;
+  SearchResult r = solve("reachable", 2, 200, nullptr, drops);
+  ASSERT_TRUE(r.reached);
+  for (const Toss& t : r.play->tosses) {
+    // Let go almost at rest: the finger's last quarter second moves little.
+    EXPECT_GE(t.ms * 70.0 / 250, std::hypot(t.dx, t.dy)) << t.dx << " " << t.dy << " " << t.ms;
+    EXPECT_TRUE(t.taps.empty());
+    EXPECT_TRUE(t.powerup.empty());
+  }
+  EXPECT_FALSE(solve("unreachable", 2, 120, nullptr, drops).reached);
 }
 
 TEST(Solver, TheSamePlayAndCountForAnyNumberOfWorkers) {

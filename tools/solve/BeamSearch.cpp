@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace glorp::solve {
 
@@ -95,6 +96,14 @@ Toss drawToss(const TossChoices& choices, uint64_t seed, bool extras) {
   return t;
 }
 
+Toss asDrop(Toss t) {
+  const double length = std::hypot(t.dx, t.dy);
+  t.ms = std::max(150, static_cast<int>(std::ceil(length * 250 / 60)));
+  t.taps.clear();
+  t.powerup.clear();
+  return t;
+}
+
 double firstTossShare(WorkerPool& pool, const Outcome& root, int count, uint64_t seed) {
   std::vector<Play> plays;
   for (int i = 0; i < count; ++i)
@@ -164,7 +173,8 @@ SearchResult search(WorkerPool& pool, const SearchOptions& options,
       for (size_t i = 0; i < count; ++i) {
         const State& parent = beam[i / per];
         plays[i] = parent.play;
-        plays[i].tosses.push_back(drawToss(parent.outcome.next, key(options.seed, round, depth, i / per, i % per), true));
+        Toss t = drawToss(parent.outcome.next, key(options.seed, round, depth, i / per, i % per), !options.dropsOnly);
+        plays[i].tosses.push_back(options.dropsOnly ? asDrop(std::move(t)) : std::move(t));
       }
       std::vector<Outcome> outcomes(count);
       size_t limit = count;

@@ -28,6 +28,7 @@ struct SearchOptions {
   int perToss = 400;         // candidates drawn for each toss of the beam
   uint64_t seed = 1;
   std::optional<Play> from{};  // a play to improve on
+  bool dropsOnly = false;      // every toss a drop (see asDrop), no taps or powerups
 };
 
 struct SearchResult {
@@ -42,6 +43,12 @@ struct SearchResult {
 
 // Draws one toss from what the waiting toss offers.
 Toss drawToss(const TossChoices& choices, uint64_t seed, bool extras);
+
+// The same release point reached by a slow drag: the finger's last quarter
+// second moves about 60 px, just enough to launch, so the creature is let go
+// there almost at rest. A level whose cakes such drops can take is won by
+// carrying the creature to them, not by a toss.
+Toss asDrop(Toss t);
 
 // The share of `count` first tosses, drawn uniformly over the slots and the
 // drag area with `seed`, that collect a cake, press a Button or raise the

@@ -30,7 +30,9 @@ void usage() {
                "  --from SCRIPT      a solution to improve on\n"
                "  --seed N           the seed of the draws (default 1)\n"
                "  --first-wait MS    make the first toss at least MS ms after the level opens\n"
-               "  --no-figures       skip the first-toss figure\n");
+               "  --no-figures       skip the first-toss figure\n"
+               "  --drops            toss only by drops: the creature dragged to a point and let go there\n"
+               "                     almost at rest (a level must not be won this way)\n");
 }
 
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -102,6 +104,8 @@ int main(int argc, char** argv) {
       firstWaitMs = static_cast<int>(number("--first-wait"));
     } else if (a == "--no-figures") {
       figures = false;
+    } else if (a == "--drops") {
+      options.dropsOnly = true;
     } else if (a == "-h" || a == "--help") {
       usage();
       return 0;
