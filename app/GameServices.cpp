@@ -22,7 +22,12 @@ std::unique_ptr<platform::Alert> makeAlert(platform::Engine& engine, std::unique
   if (given) return given;
   auto poster = [&rt = engine.runtime()](std::function<void()> fn) { rt.post(std::move(fn)); };
   if (engine.headless()) {
-    auto alert = std::make_unique<platform::ScriptedAlert>(poster);
+    // Traced as "alert TITLE: MESSAGE [BUTTON|BUTTON]".
+    auto alert = std::make_unique<platform::ScriptedAlert>(poster, [&engine](const platform::AlertDef& def) {
+      std::string buttons;
+      for (const auto& b : def.buttons) buttons += (buttons.empty() ? "" : "|") + b;
+      engine.trace("alert " + def.title + ": " + def.message + " [" + buttons + "]");
+    });
     scripted = alert.get();
     return alert;
   }

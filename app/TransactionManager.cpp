@@ -99,6 +99,9 @@ void TransactionManager::onReply(const platform::HttpReply& reply) {
   transactionInProgress_ = false;
   // The callback may queue (and so replace currentTransaction_): keep it.
   TransactionCallback callback = currentTransaction_.callback;
+  // What was sent (a sign-in's password among it) is not kept once answered.
+  currentTransaction_.params = platform::Value::object();
+  currentTransaction_.postData.body.clear();
   std::optional<platform::Value> decoded;
   if (reply.isError || reply.status < 200 || reply.status > 299) {
     if (!settings_.retrieve("show_debug_text").is_null())

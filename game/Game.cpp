@@ -29,8 +29,9 @@ void registerGameScenes(platform::Engine& engine, GameServices& services) {
 
 }  // namespace
 
-Game::Game(platform::Engine& engine)
-    : engine_(engine), services_(startUp(engine, {.registerScenes = registerGameScenes})) {}
+Game::Game(platform::Engine& engine, std::optional<BuildSettings> build)
+    : engine_(engine),
+      services_(startUp(engine, {.registerScenes = registerGameScenes, .services = {.build = std::move(build)}})) {}
 
 Game::~Game() { engine_.scenes().closeAll(); }
 
@@ -50,8 +51,20 @@ int Game::startFailureCode() const {
 GameHooks gameHooks() {
   // The game of one run, from setUpServices to shutDown.
   auto running = std::make_shared<std::unique_ptr<Game>>();
+  // The build's settings with the run's own service addresses, once one is given.
+  auto build = std::make_shared<std::optional<BuildSettings>>();
   GameHooks h;
-  h.setUpServices = [running](platform::Engine& e) { *running = std::make_unique<Game>(e); };
+  h.setServiceAddress = [build](const std::string& service, const std::string& address) {
+    if (!*build) *build = thisBuild();
+    BuildSettings& b = **build;
+    std::string* field = service == "transaction" ? &b.transactionHost
+                         : service == "backend"   ? &b.backendHost
+                         : service == "tweet"     ? &b.tweetPage
+                                                  : nullptr;
+    if (field) *field = address;
+    return field != nullptr;
+  };
+  h.setUpServices = [running, build](platform::Engine& e) { *running = std::make_unique<Game>(e, *build); };
   h.startFailure = [running] { return *running ? (*running)->startFailureCode() : 0; };
   h.startFailureText = [running]() -> std::string {
     if (!*running) return "";
@@ -77,6 +90,13 @@ GameHooks gameHooks() {
   };
   h.setFlag = [](const std::string& key, const nlohmann::json& value) { setFlag(key, value); };
   h.getFlag = [](const std::string& key) { return getFlag(key); };
+  h.requestPending = [running] {
+    if (!*running) return false;
+    GameServices& s = (*running)->services();
+    const bool queued =
+        s.hasTransactions() && (s.transactions().transactionInProgress() || s.transactions().waiting() > 0);
+    return queued || community::ratingPostPending();
+  };
   h.shutDown = [running] { running->reset(); };
   return h;
 }

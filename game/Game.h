@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace glorp {
@@ -16,7 +17,8 @@ class Game {
  public:
   // Start-up up to the first scene: the services made current and every
   // scene registered. The engine must outlive the game.
-  explicit Game(platform::Engine& engine);
+  // The build's settings are this program's unless given.
+  explicit Game(platform::Engine& engine, std::optional<BuildSettings> build = std::nullopt);
   // The scenes close first, while the services they use still exist.
   ~Game();
   Game(const Game&) = delete;

@@ -17,6 +17,11 @@ constexpr int kExitDocumentsInUse = 3;  // another running game holds the docume
 constexpr int kExitNoFont = 4;          // no font file at all
 
 struct GameHooks {
+  // Before setUpServices: the address of a service for this run in place of
+  // the build's, with its scheme ("transaction": the transaction server;
+  // "backend": the back end that takes ratings; "tweet": the tweet page).
+  // False for another name.
+  std::function<bool(const std::string& service, const std::string& address)> setServiceAddress;
   // Sets up the game-wide services (settings box, flags, sounds...) on the
   // engine, stopping short of the first scene.
   std::function<void(platform::Engine&)> setUpServices;
@@ -34,6 +39,9 @@ struct GameHooks {
   std::function<std::optional<nlohmann::json>(const std::string& key)> savedSetting;
   std::function<void(const std::string& key, const nlohmann::json& value)> setFlag;
   std::function<nlohmann::json(const std::string& key)> getFlag;
+  // Whether a request to the level-sharing service is under way: one in the
+  // transaction queue (in flight or waiting) or a rating post.
+  std::function<bool()> requestPending;
   // Ends the game's services before the engine goes.
   std::function<void()> shutDown;
 };

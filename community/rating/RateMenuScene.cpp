@@ -201,8 +201,21 @@ void RateMenuScene::exit() { removePage(); }
 
 void RateMenuScene::destroy() { removePage(); }
 
+namespace {
+std::weak_ptr<platform::HttpClient>& ratingClient() {
+  static std::weak_ptr<platform::HttpClient> client;
+  return client;
+}
+}  // namespace
+
+bool ratingPostPending() {
+  auto client = ratingClient().lock();
+  return client && client->pending() > 0;
+}
+
 void registerRateMenuScene(platform::Engine& engine, GameServices& services) {
   auto client = std::make_shared<platform::HttpClient>();
+  ratingClient() = client;
   engine.addFramePrologue([weak = std::weak_ptr<platform::HttpClient>(client)] {
     if (auto c = weak.lock()) c->poll();
   });

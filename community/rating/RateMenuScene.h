@@ -85,5 +85,7 @@ class RateMenuScene : public platform::Scene {
 // made here, once, and polled at the start of every frame. The engine and
 // the services must outlive the scene manager's scenes.
 void registerRateMenuScene(platform::Engine& engine, GameServices& services);
+// Whether the last registered rating screen has a post under way.
+bool ratingPostPending();
 
 }  // namespace glorp::community

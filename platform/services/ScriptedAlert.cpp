@@ -2,10 +2,12 @@
 
 namespace platform {
 
-ScriptedAlert::ScriptedAlert(Poster post) : post_(std::move(post)) {}
+ScriptedAlert::ScriptedAlert(Poster post, std::function<void(const AlertDef&)> onShow)
+    : post_(std::move(post)), onShow_(std::move(onShow)) {}
 
 void ScriptedAlert::show(AlertDef def, AlertCallback onButton) {
   shown_.push_back(def);
+  if (onShow_) onShow_(def);
   open_.push_back({std::move(def), std::move(onButton)});
 }
 

@@ -3,6 +3,7 @@
 // oldest open one when the test presses a button.
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/services/Alert.h"
@@ -12,7 +13,8 @@ namespace platform {
 
 class ScriptedAlert final : public Alert {
  public:
-  explicit ScriptedAlert(Poster post);
+  // onShow (optional) hears every alert as it is shown.
+  explicit ScriptedAlert(Poster post, std::function<void(const AlertDef&)> onShow = nullptr);
   void show(AlertDef def, AlertCallback onButton) override;
 
   // Presses button `index` of the oldest open alert, which closes; its
@@ -30,6 +32,7 @@ class ScriptedAlert final : public Alert {
     AlertCallback onButton;
   };
   Poster post_;
+  std::function<void(const AlertDef&)> onShow_;
   std::vector<AlertDef> shown_;
   std::deque<Open> open_;
 };

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 namespace glorp {
 
@@ -110,6 +112,7 @@ void ScriptPlayer::ensureStarted(const std::string& scene, bool explicitStart) {
   if (info.deviceId.empty()) info.deviceId = "script-device";
   engine_->setTraceSink([this](int64_t t, const std::string& what) {
     out_ << "t=" << t << " " << what << "\n";
+    traces_.push_back(what);
     if (what.rfind("sound ", 0) == 0) sounds_.push_back(what.substr(6));
     if (what.rfind("goto ", 0) == 0) {
       gotos_.push_back(what.substr(5));
@@ -130,6 +133,21 @@ void ScriptPlayer::ensureStarted(const std::string& scene, bool explicitStart) {
 }
 
 void ScriptPlayer::waitMs(int64_t ms) { engine_->runtime().advanceWithFrames(ms); }
+
+void ScriptPlayer::waitReply(int64_t ms) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  int64_t frames = 0;
+  while (hooks_.requestPending && hooks_.requestPending()) {
+    if (Clock::now() - start >= std::chrono::milliseconds(ms)) {
+      out_ << "t=" << engine_->runtime().now() << " wait-reply: still pending after " << ms << " ms\n";
+      return;
+    }
+    engine_->runtime().runFrame();
+    ++frames;
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(frames * 1000 / 30));
+  }
+}
 
 void ScriptPlayer::touch(platform::TouchPhase ph, double x, double y) {
   engine_->touchAtContent(ph, fingerId_, x, y);
@@ -200,6 +218,18 @@ const std::vector<ScriptCommand>& ScriptPlayer::commands() {
              p.flags_.push_back({"currentLevel", nlohmann::json(1)});
              return true;
            }},
+      {.name = "service",
+       .words = 2,
+       .usage = "service NAME ADDRESS",
+       .help = "the address of a service for this run, with its scheme: NAME transaction (the transaction "
+               "server), backend (where ratings go) or tweet (the tweet page) (before start)",
+       .when = ScriptCommand::BeforeStart,
+       .run =
+           [](P& p, L l, F failure) {
+             if (p.hooks_.setServiceAddress && p.hooks_.setServiceAddress(l.words[1], l.words[2])) return true;
+             failure = "service: no service \"" + l.words[1] + "\"";
+             return false;
+           }},
       {.name = "strict",
        .usage = "strict",
        .help = "a missing asset, or a menu, button, level-button or achievement picture drawn at another size than "
@@ -260,6 +290,12 @@ const std::vector<ScriptCommand>& ScriptPlayer::commands() {
              }
              return p.waitMs(left), true;
            }},
+      {.name = "wait-reply",
+       .numbers = 1,
+       .usage = "wait-reply MS",
+       .help = "runs frames at 30 a second of real time until no request to the level-sharing service is "
+               "pending (transaction queue, rating post) or MS milliseconds have passed",
+       .run = [](P& p, L l, F) { return p.waitReply(static_cast<int64_t>(*number(l.words[1]))), true; }},
       {.name = "tap",
        .numbers = 2,
        .usage = "tap X Y",
@@ -431,6 +467,19 @@ const std::vector<ScriptExpectation>& ScriptPlayer::expectations() {
                }
              }
              failure = "no scene " + arg + " was asked for";
+             return false;
+           }},
+      {.what = "trace", .usage = "expect trace TEXT",
+       .help = "a trace line since the last such expectation contains TEXT (\"alert Error\", \"web popup https:\")",
+       .check =
+           [](P& p, A arg, F failure) {
+             for (size_t i = p.tracesSeen_; i < p.traces_.size(); ++i) {
+               if (p.traces_[i].find(arg) != std::string::npos) {
+                 p.tracesSeen_ = i + 1;
+                 return true;
+               }
+             }
+             failure = "no trace line contains \"" + arg + "\"";
              return false;
            }},
       {.what = "phase", .usage = "expect phase N", .help = "the running level's phase",

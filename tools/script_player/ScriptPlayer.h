@@ -1,7 +1,8 @@
 #pragma once
 // The headless script player: runs the game from a small text script on the
 // virtual clock and prints a trace, one line per happening:
-//   t=<ms> goto NAME EFFECT | scene NAME | sound NAME | event NAME | save | error TYPE A B
+//   t=<ms> goto NAME EFFECT | scene NAME | sound NAME | event NAME | save | error TYPE A B |
+//          alert TITLE: MESSAGE [BUTTONS] | web popup URL
 // "strict" makes any lookup of a missing asset fail the run (traced as
 // "missing NAME"), and so does a menu, button, level-button or achievement
 // picture drawn at a size other than its own (traced as "size NAME ...").
@@ -80,6 +81,9 @@ class ScriptPlayer {
   bool step(const ScriptLine& l, std::string& failure);
   void ensureStarted(const std::string& scene, bool explicitStart);
   void waitMs(int64_t ms);
+  // Frames at 30 a second of real time while a request is pending, for at
+  // most ms of real time.
+  void waitReply(int64_t ms);
   void touch(platform::TouchPhase ph, double x, double y);
   void appEvent(platform::AppEvent event);
   // "setting"/"flag": kept for start-up until the game runs, then put at once.
@@ -99,6 +103,8 @@ class ScriptPlayer {
   std::vector<std::string> gotos_;  // "NAME EFFECT" of every scene asked for
   size_t gotosSeen_ = 0;
   std::map<std::string, int64_t> cameIn_;  // when each scene last came in, by name
+  std::vector<std::string> traces_;  // every trace line, without its time
+  size_t tracesSeen_ = 0;
   std::string tempDocs_;
   // The level file of "community-level", written into the documents folder
   // at start under kCommunityLevelFile.
