@@ -10,6 +10,9 @@
 #include "community/rating/ShareLinks.h"
 #include "platform/codec/Utf8.h"
 #include "platform/engine/Engine.h"
+#include "platform/net/UrlPolicy.h"
+#include "platform/services/Alert.h"
+#include "platform/services/NativeModule.h"
 #include "platform/services/WebPopup.h"
 #include "platform/system/Paths.h"
 
@@ -192,6 +195,8 @@ void CommunityMenuScene::makeControls() {
   hotSpot(view(), "BackButton", "menus/back_button_orange.png", 81, 84, 15, 555);
   hotSpot(view(), "FaceBookButton", "menus/facebook_button.png", 74, 77, 125, 555);
   hotSpot(view(), "TwitterButton", "menus/twitter_button.png", 74, 77, 235, 555);
+  hotSpot(view(), "LoginButton", "menus/login_button.png", 174, 77, 345, 555);
+  hotSpot(view(), "TarnixButton", "buttons/spacer.png", 150, 90, 810, 550);
   showLoadingIcon();
 }
 
@@ -242,8 +247,9 @@ void CommunityMenuScene::resetListing(bool tabChange) {
   loading_ = true;
 }
 
-void CommunityMenuScene::requestListing() {
-  services_.transactions().addTransaction("level.getAllLevels", {{"category", tab_}},
+void CommunityMenuScene::requestListing(const std::string& category) {
+  listingCategory_ = category.empty() ? tab_ : category;
+  services_.transactions().addTransaction("level.getAllLevels", {{"category", listingCategory_}},
                                           whileHere(&CommunityMenuScene::onListing));
 }
 
@@ -251,7 +257,7 @@ void CommunityMenuScene::onListing(const std::optional<platform::Value>& reply) 
   if (!reply) {
     if (retryCount_ < kListingRetries) {
       ++retryCount_;
-      requestListing();
+      requestListing(listingCategory_);
       return;
     }
     if (auto* i = loadingIcon_.get()) i->removeSelf();
@@ -400,7 +406,142 @@ void CommunityMenuScene::closeDialog() {
   if (auto* o = overlay_.get()) o->removeSelf();
   overlay_.reset();
   if (dialog_ == Dialog::TweetPopup) services_.webPopup().close();
+  removeLoginDialog();
   dialog_ = Dialog::None;
+}
+
+void CommunityMenuScene::removeLoginDialog() {
+  // The fields go with the dialog, and what was typed with them.
+  for (auto& part : loginParts_)
+    if (auto* p = part.get()) p->removeSelf();
+  loginParts_.clear();
+  addressField_.reset();
+  passwordField_.reset();
+  loginDialog_.reset();
+  signingIn_ = false;
+}
+
+void CommunityMenuScene::openLoginDialog() {
+  tapSound();
+  if (engine_.system().info().name == "Win") {
+    setStatus("Login dialog's text entry fields do not work on Windows simulator");
+    return;
+  }
+  layOverlay();
+  dialog_ = Dialog::LoginDialog;
+  showLoginDialog();
+}
+
+void CommunityMenuScene::showLoginDialog() {
+  loginDialog_ = std::make_shared<int>(0);
+  auto keep = [this](platform::Ref<platform::DisplayObject> part) { loginParts_.push_back(std::move(part)); };
+  auto panel = platform::RectShape::create(360, 220);
+  panel->style.fill = platform::Color{0, 0, 0, 1};
+  panel->setReferencePoint(platform::RefPoint::TopLeft);
+  panel->setPosition(300, 0);
+  panel->name = "loginPanel";
+  view().insert(panel);
+  keep(panel);
+  for (auto [text, top] : {std::pair{"Email", 15.0}, std::pair{"Password", 85.0}}) {
+    auto label = platform::TextObject::create(text, "Coaster", 32, 130);
+    label->color = platform::Color{1, 1, 1, 1};
+    label->setReferencePoint(platform::RefPoint::TopLeft);
+    label->setPosition(310, top);
+    label->name = std::string(text) + "Label";
+    view().insert(label);
+    keep(label);
+  }
+  auto field = [&](const char* name, double top, bool secure, size_t maxChars) {
+    auto f = platform::TextField::create(engine_.input(), {.width = 220,
+                                                            .height = 60,
+                                                            .font = "Coaster",
+                                                            .size = 16,
+                                                            .textColor = platform::Color{0, 0, 0, 1},
+                                                            .secure = secure,
+                                                            .maxChars = maxChars});
+    f->setPosition(440, top);
+    f->name = name;
+    view().insert(f);
+    keep(f);
+    return f;
+  };
+  auto address = field("addressField", 5, false, kMaxEmailChars);
+  auto password = field("passwordField", 75, true, kMaxPasswordChars);
+  addressField_ = address;
+  passwordField_ = password;
+  address->onTab = [this] {
+    if (auto* p = passwordField_.get()) p->focus();
+  };
+  password->onReturn = [this] { signIn(); };
+  keep(hotSpot(view(), "DialogLoginButton", "menus/login_button.png", 174, 77, 303, 140));
+}
+
+void CommunityMenuScene::signIn() {
+  auto* address = addressField_.get();
+  auto* password = passwordField_.get();
+  // One sign-in at a time: its reply decides what the player sees.
+  if (dialog_ != Dialog::LoginDialog || !address || !password || signingIn_) return;
+  TransactionManager& queue = services_.transactions();
+  // The password travels only encrypted or within this machine.
+  if (!platform::checkUrl(queue.getBaseUrl()).allowed) {
+    std::cerr << "not signing in: the transaction server is neither https nor on this machine\n";
+    setStatus("Could not connect");
+    return;
+  }
+  signingIn_ = true;
+  queue.addTransaction("login", {{"email", address->text()}, {"pass", password->text()}},
+                       [this, dialog = std::weak_ptr<int>(loginDialog_)](const std::optional<platform::Value>& reply) {
+                         if (dialog.lock()) onSignIn(reply);
+                       });
+}
+
+void CommunityMenuScene::onSignIn(const std::optional<platform::Value>& reply) {
+  signingIn_ = false;
+  if (!reply) {
+    // No reply at all: the dialog stays as it is, and the status says why.
+    setStatus("Could not connect");
+    if (auto* s = status_.get()) s->parent()->toFront(s);
+    return;
+  }
+  const platform::Value* success = platform::find(*reply, "success");
+  if (!success || !success->is_boolean() || !success->get<bool>()) {
+    services_.alert().show({.title = "Error", .message = "Your login credentials were invalid", .buttons = {"Try Again"}},
+                           nullptr);
+    return;
+  }
+  // The queue has taken the reply's identity already; it is kept once more.
+  if (const auto& identity = services_.transactions().userInfo()) {
+    storeSettings("userInfo", *identity);
+    saveSettings();
+  }
+  // Closed as the back button closes it.
+  tapSound();
+  closeDialog();
+  // The listing of every level takes the place of the cards shown; the
+  // current tab stays marked.
+  for (auto& l : levels_)
+    if (auto* c = l.card.get()) c->removeSelf();
+  levels_.clear();
+  if (auto* p = playIcon_.get()) p->removeSelf();
+  playIcon_.reset();
+  selected_ = 0;
+  retryCount_ = 0;
+  loading_ = true;
+  setStatus("Loading...");
+  showLoadingIcon();
+  requestListing("all");
+}
+
+void CommunityMenuScene::openServicePage() {
+  platform::MoravinModule* module = platform::moravinModule();
+  if (!module) return;
+  // Before the service has given an identity, the page opens for no one.
+  std::string pid, token;
+  if (const auto& identity = services_.transactions().userInfo()) {
+    if (const platform::Value* v = platform::find(*identity, "pid")) pid = platform::toDisplayText(*v);
+    if (const platform::Value* v = platform::find(*identity, "ssotoken")) token = platform::toDisplayText(*v);
+  }
+  module->showWebView(services_.transactions().getBaseUrl() + "tarnix", pid, token);
 }
 
 void CommunityMenuScene::shareOnFacebook() {
@@ -441,7 +582,19 @@ void CommunityMenuScene::onRelease(const std::string& id) {
     engine_.scenes().gotoScene("mainmenu");
     return;
   }
+  if (id == "TarnixButton") {
+    openServicePage();
+    return;
+  }
+  if (id == "DialogLoginButton") {
+    signIn();
+    return;
+  }
   if (dialog_ != Dialog::None) return;
+  if (id == "LoginButton") {
+    openLoginDialog();
+    return;
+  }
   if (id == "FaceBookButton" || id == "TwitterButton") {
     if (loading_ || selected_ < 1 || selected_ > static_cast<int>(levels_.size())) return;
     if (id == "FaceBookButton") {
@@ -483,6 +636,7 @@ void CommunityMenuScene::removeAll() {
   tabGrey_.clear();
   status_.reset();
   overlay_.reset();
+  removeLoginDialog();
   loadingIcon_.reset();
   playIcon_.reset();
   selected_ = 0;

@@ -5,8 +5,11 @@
 // settings and hands over to "interLevel" as world 0. The back button goes
 // to "mainmenu". Along the bottom, the sharing buttons: the tweet button
 // opens the tweet page of the selected level in a web pop-up, the Facebook
-// button only says that it is not there yet. While a dialog is open the tabs,
-// cards and sharing buttons ignore taps and back closes the dialog.
+// button only says that it is not there yet; the login button opens the
+// sign-in dialog (an address and a password field), and a hot-spot opens the
+// service's own page through the native module, when the build carries it.
+// While a dialog is open the tabs, cards and sharing buttons ignore taps and
+// back closes the dialog.
 
 #include <memory>
 #include <optional>
@@ -18,6 +21,7 @@
 #include "platform/display/Display.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/TextField.h"
 
 namespace platform {
 class Engine;
@@ -36,6 +40,9 @@ inline constexpr size_t kMaxListedLevels = 500;
 // Longest texts taken from a listing entry, in characters.
 inline constexpr size_t kMaxListedNameChars = 100;  // "name" and "author"
 inline constexpr size_t kMaxListedHashChars = 64;   // "md5"
+// Longest texts the sign-in fields take, in characters.
+inline constexpr size_t kMaxEmailChars = 254;
+inline constexpr size_t kMaxPasswordChars = 128;
 
 // A server id in the one form the request, the file name and the settings
 // use: a whole number 0 <= id < 10^14 given as a number, or as the text that
@@ -63,6 +70,9 @@ class CommunityMenuScene final : public platform::Scene {
   int selected() const { return selected_; }  // 1-based; 0: none
   bool loading() const { return loading_; }
   Dialog dialog() const { return dialog_; }
+  // The sign-in dialog's fields while it is open.
+  platform::TextField* addressField() const { return addressField_.get(); }
+  platform::TextField* passwordField() const { return passwordField_.get(); }
 
  private:
   struct Listed {
@@ -75,7 +85,8 @@ class CommunityMenuScene final : public platform::Scene {
 
   void makeControls();
   void resetListing(bool tabChange);
-  void requestListing();
+  // Asks for the listing of a category (the current tab's when empty).
+  void requestListing(const std::string& category = "");
   void onListing(const std::optional<platform::Value>& reply);
   void makeCard(const platform::Value& entry, int position);
   void select(int position);
@@ -89,6 +100,12 @@ class CommunityMenuScene final : public platform::Scene {
   void tapSound();
   void shareOnFacebook();
   void openTweetPopup();
+  void openLoginDialog();
+  void showLoginDialog();
+  void removeLoginDialog();
+  void signIn();
+  void onSignIn(const std::optional<platform::Value>& reply);
+  void openServicePage();
   void layOverlay();
   void closeDialog();
   void removeAll();
@@ -111,8 +128,14 @@ class CommunityMenuScene final : public platform::Scene {
   int selected_ = 0;
   bool loading_ = false;
   int retryCount_ = 0;
+  std::string listingCategory_;  // of the listing awaited or shown
   Dialog dialog_ = Dialog::None;
   platform::Ref<platform::ImageObject> overlay_;
+  std::vector<platform::Ref<platform::DisplayObject>> loginParts_;
+  platform::Ref<platform::TextField> addressField_, passwordField_;
+  // One per opening of the sign-in dialog: a reply to a dialog closed since does nothing.
+  std::shared_ptr<int> loginDialog_;
+  bool signingIn_ = false;
   platform::Ref<platform::TextObject> status_;
   platform::Ref<platform::ImageObject> loadingIcon_, playIcon_;
   std::vector<platform::Ref<platform::ImageObject>> tabOrange_, tabGrey_;

@@ -25,6 +25,24 @@ Engine::Engine(EngineOptions opts)
     trace("scene " + name);
     if (onSceneEntered) onSceneEntered(name);
   };
+  if (!opts_.headless) {
+    // The system's text input runs only while a text field has the focus; the
+    // input method's candidate window goes by the field.
+    input_.setTextInputHandler([this](bool on, const std::optional<Bounds>& area) {
+      if (!on) {
+        SDL_StopTextInput();
+        return;
+      }
+      if (area) {
+        Point a = stage_.contentToWindow({area->xMin, area->yMin});
+        Point b = stage_.contentToWindow({area->xMax, area->yMax});
+        SDL_Rect r{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x - a.x),
+                   static_cast<int>(b.y - a.y)};
+        SDL_SetTextInputRect(&r);
+      }
+      SDL_StartTextInput();
+    });
+  }
   runtime_.beforeFrame = [this] { frameStart(); };
   runtime_.physicsStep = [this] {
     // Bodies move their display objects inside the step.
@@ -189,6 +207,9 @@ int Engine::runWindowed() {
     std::fprintf(stderr, "engine: no window could be opened\n");
     return 1;
   }
+  // The window starts with text input on: it stays off until a text field
+  // takes the focus.
+  if (!input_.textInputOn()) SDL_StopTextInput();
   auto start = clock::now();
   while (!system_.exitRequested()) {
     pumpWindowEvents();

@@ -32,8 +32,8 @@ void Input::deliver(int64_t nowMs) {
   keys_.clear();
   for (auto& k : keys) {
     // A listener may move the focus: each event goes to the focus of its turn.
-    if (!keyFocus_) continue;
-    KeyListener focus = keyFocus_;
+    if (!keyFocus_.onKey) continue;
+    KeyListener focus = keyFocus_.onKey;
     focus(k);
   }
 }
@@ -49,16 +49,35 @@ void Input::queueKey(KeyEvent e) {
   keys_.push_back(std::move(e));
 }
 
-int Input::setKeyboardFocus(KeyListener l) {
-  keyFocus_ = std::move(l);
+int Input::setKeyboardFocus(KeyboardFocus f) {
+  std::function<void()> lost = std::move(keyFocus_.onLost);
+  keyFocus_ = std::move(f);
   keyFocusToken_ = ++lastKeyFocusToken_;
-  return keyFocusToken_;
+  const int token = keyFocusToken_;
+  // The area may have moved: the handler hears it again.
+  textInputOn_ = false;
+  setTextInput(true);
+  if (lost) lost();
+  return token;
 }
 
 void Input::clearKeyboardFocus(int token) {
-  if (token != keyFocusToken_) return;
-  keyFocus_ = nullptr;
+  if (token != keyFocusToken_ || token == 0) return;
+  dropKeyboardFocus(false);
+}
+
+void Input::dropKeyboardFocus(bool tell) {
+  std::function<void()> lost = std::move(keyFocus_.onLost);
+  keyFocus_ = KeyboardFocus{};
   keyFocusToken_ = 0;
+  setTextInput(false);
+  if (tell && lost) lost();
+}
+
+void Input::setTextInput(bool on) {
+  if (on == textInputOn_) return;
+  textInputOn_ = on;
+  if (textInputHandler_) textInputHandler_(on, keyFocus_.area);
 }
 
 std::vector<DisplayObject*> Input::hitTest(Point p) const {
@@ -108,6 +127,8 @@ void Input::dispatch(const Queued& q, int64_t nowMs) {
     if (it != active_.end()) return;  // already down
     if (!multitouch_ && !active_.empty()) return;
     it = active_.emplace(q.id, Active{q.x, q.y, {}}).first;
+    // A touch elsewhere takes the keyboard focus away from its holder.
+    if (keyFocus_.onKey && keyFocus_.area && !keyFocus_.area->contains({q.x, q.y})) dropKeyboardFocus(true);
   } else if (it == active_.end()) {
     return;  // a finger we are not following
   }

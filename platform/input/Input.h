@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,23 @@ struct KeyEvent {
   int cursor = 0;      // Editing: the caret within the composition, in characters
 };
 using KeyListener = std::function<void(const KeyEvent&)>;
+
+// The holder of the keyboard focus (a text field).
+struct KeyboardFocus {
+  KeyListener onKey{};
+  // The focus went elsewhere: another holder took it, or a touch began
+  // outside the area. Not called when the holder drops it itself.
+  std::function<void()> onLost{};
+  // The holder's box in content points. A touch that begins outside it drops
+  // the focus, and input methods place their candidate window by it. Empty:
+  // touches leave the focus alone.
+  std::optional<Bounds> area{};
+};
+
+// Told when text input starts (on, with the focus's area) and stops: the
+// window starts and stops the system's text input and places the input
+// method there.
+using TextInputHandler = std::function<void(bool on, const std::optional<Bounds>& area)>;
 
 // The names of the keys a KeyEvent can carry.
 bool isKeyName(const std::string& name);
@@ -64,12 +82,18 @@ class Input {
 
   // Queues a key, text or composition event.
   void queueKey(KeyEvent e);
-  // Gives every later key event to l, until another focus replaces it or
-  // clearKeyboardFocus is called with the answered token.
-  int setKeyboardFocus(KeyListener l);
+  // Gives every later key event to the holder, until another focus replaces
+  // it, a touch begins outside its area, or clearKeyboardFocus is called with
+  // the answered token. Text input is on while a focus holds.
+  int setKeyboardFocus(KeyboardFocus f);
+  int setKeyboardFocus(KeyListener l) { return setKeyboardFocus(KeyboardFocus{.onKey = std::move(l)}); }
   // Drops the focus, only when the token still holds it.
   void clearKeyboardFocus(int token);
-  bool hasKeyboardFocus() const { return static_cast<bool>(keyFocus_); }
+  bool hasKeyboardFocus() const { return static_cast<bool>(keyFocus_.onKey); }
+  // Whether text input is on, and the area the input method is placed by.
+  bool textInputOn() const { return textInputOn_; }
+  const std::optional<Bounds>& textInputArea() const { return keyFocus_.area; }
+  void setTextInputHandler(TextInputHandler h) { textInputHandler_ = std::move(h); }
 
   // Fingers down now.
   int activeTouches() const { return static_cast<int>(active_.size()); }
@@ -94,8 +118,14 @@ class Input {
   std::map<int, Active> active_;
   std::map<int, TouchListener> runtime_;
   int lastRuntime_ = 0;
+  // The focus goes; its holder hears onLost when told is true.
+  void dropKeyboardFocus(bool tell);
+  void setTextInput(bool on);
+
   std::vector<KeyEvent> keys_;
-  KeyListener keyFocus_;
+  KeyboardFocus keyFocus_;
+  bool textInputOn_ = false;
+  TextInputHandler textInputHandler_;
   int keyFocusToken_ = 0;
   int lastKeyFocusToken_ = 0;
 };

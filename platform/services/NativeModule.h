@@ -1,6 +1,7 @@
 #pragma once
-// Optional native modules: code a build may carry beside the game. This
-// desktop carries none, so every lookup answers nothing.
+// Optional native modules: code a build may carry beside the game, made known
+// by name before the game looks them up. This desktop carries none, so every
+// lookup answers nothing unless something (a test) registers one.
 
 #include <string_view>
 
@@ -21,6 +22,9 @@ class MoravinModule : public NativeModule {
 
 // The native module of that name, or nullptr when the build carries none.
 NativeModule* nativeModule(std::string_view name);
+// Makes a module known by name (nullptr forgets it). The module must outlive
+// its registration.
+void registerNativeModule(std::string_view name, NativeModule* module);
 // nativeModule("MoravinModule"), or nullptr.
 MoravinModule* moravinModule();
 

@@ -1,7 +1,7 @@
 #pragma once
 // Everything the services module offers: the game network, analytics, the
-// alert dialog, the web pop-up and the optional native modules, each with a
-// provider for this desktop and one for tests.
+// alert dialog, the web pop-up, text fields and the optional native modules,
+// each with a provider for this desktop and one for tests.
 
 #include "platform/services/Alert.h"
 #include "platform/services/Analytics.h"
@@ -14,4 +14,5 @@
 #include "platform/services/RecordingWebPopup.h"
 #include "platform/services/ScriptedAlert.h"
 #include "platform/services/ScriptedGameNetwork.h"
+#include "platform/services/TextField.h"
 #include "platform/services/WebPopup.h"

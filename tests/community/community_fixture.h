@@ -133,6 +133,18 @@ class CommunityTest : public ::testing::Test {
         BuildSettings{.transactionHost = host.value_or(server.host()), .backendHost = backendHost, .tweetPage = tweetPage};
     services = startUp(*engine, {.registerScenes = registerScenes, .services = std::move(def)});
   }
+  // A run started (as start(host)) and the browser entered; before() runs in
+  // between, and the settings are saved before the entry.
+  void enterBrowser(const std::function<void()>& before = {}, std::optional<std::string> host = std::nullopt) {
+    start(std::move(host));
+    if (before) before();
+    saveSettings();
+    beginGame(*engine, "communitymenu");
+    engine->runtime().runFrame();
+  }
+  community::CommunityMenuScene* browser() {
+    return dynamic_cast<community::CommunityMenuScene*>(engine->scenes().current());
+  }
   // The run's queue (made by the first call, as the browser's first entry does).
   TransactionManager& transactionManager() { return services->transactions(); }
   // Ends the run; the next run starts without a queue.

@@ -33,14 +33,7 @@ class CommunityMenuTest : public CommunityTest {
       }
       return "";
     });
-    start();
-    if (before) before();
-    saveSettings();
-    beginGame(*engine, "communitymenu");
-    engine->runtime().runFrame();
-  }
-  community::CommunityMenuScene* browser() {
-    return dynamic_cast<community::CommunityMenuScene*>(engine->scenes().current());
+    enterBrowser(before);
   }
   bool listed() {
     return runUntil([&] { return browser() && !browser()->loading() && server.count("level.getAllLevels") > 0; });

@@ -10,6 +10,7 @@ namespace {
 
 using platform::utf8PrefixBytes;
 using platform::utf8PrefixChars;
+using platform::utf8Printable;
 
 // "é" is 2 bytes, "€" 3, "😀" 4.
 const std::string kMixed = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";  // a é € 😀 z: 11 bytes, 5 characters
@@ -60,6 +61,29 @@ TEST(Utf8, CharacterCutsCountCharactersNotBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.maxChars));
     EXPECT_EQ(std::string(utf8PrefixChars(c.text, c.maxChars)), c.want);
+  }
+}
+
+TEST(Utf8, PrintableKeepsWellFormedCharactersOnly) {
+  struct Case {
+    std::string text;
+    std::string want;
+  };
+  const Case cases[] = {
+      {kMixed, kMixed},
+      {"", ""},
+      {"a\nb\r\tc\x7f" "d", "abcd"},                // line breaks, tab, DEL
+      {"x\xC2\x85y", "xy"},                          // C1 control (U+0085)
+      {"\xFF\xFEok\x80", "ok"},                      // bytes that start nothing
+      {"\xC0\xAF\xE0\x80\xAF/", "/"},               // overlong slashes
+      {"\xED\xA0\x80s", "s"},                        // a surrogate
+      {"\xF4\x90\x80\x80t", "t"},                    // beyond U+10FFFF
+      {"\xE2\x82z", "z"},                             // a cut-off character, then a good one
+      {std::string("a\0b", 3), "ab"},                 // NUL
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(utf8Printable(c.text), c.want);
   }
 }
 
