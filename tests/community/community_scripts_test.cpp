@@ -1,13 +1,16 @@
-// Script runs of the community browser against the fake transaction server:
-// each script names the server's address as @TRANSACTION@ and the folder of
-// the screen snapshots as @SCREENS@.
+// Script runs of the community browser against the fake transaction server
+// and against glorp-level-server: each script names the server's address as
+// @TRANSACTION@, its documents folder as @DOCS@ and the folder of the screen
+// snapshots as @SCREENS@.
 
 #include <filesystem>
 #include <sstream>
 
 #include "game/GameHooks.h"
 #include "platform/system/Paths.h"
+#include "app/StartUp.h"
 #include "tests/community/community_fixture.h"
+#include "tests/tools/level_server_process.h"
 #include "tools/script_player/ScriptPlayer.h"
 
 namespace glorp::test {
@@ -22,12 +25,14 @@ std::string replaced(std::string text, const std::string& what, const std::strin
 }
 
 // Plays tests/community/scripts/NAME.script; answers the exit code, with the trace.
-int playScript(const std::string& name, const std::string& host, std::string& trace) {
+int playScript(const std::string& name, const std::string& host, std::string& trace,
+               const std::filesystem::path& docs = {}) {
   const std::filesystem::path screens = std::filesystem::path(GLORP_BINARY_DIR) / "screens";
   std::filesystem::create_directories(screens);
   auto text = platform::readFile(std::string(GLORP_SOURCE_DIR) + "/tests/community/scripts/" + name + ".script", 1 << 20);
   if (!text) return -1;
-  std::string script = replaced(replaced(*text, "@TRANSACTION@", host), "@SCREENS@", screens.string());
+  std::string script = replaced(replaced(replaced(*text, "@TRANSACTION@", host), "@SCREENS@", screens.string()),
+                                "@DOCS@", docs.string());
   std::string error;
   auto lines = parseScript(script, error);
   if (!lines) {
@@ -92,6 +97,54 @@ TEST(CommunityScripts, FromTheMainMenuToARatedCommunityLevel) {
   std::string trace;
   EXPECT_EQ(playScript("community_road", server.host(), trace), 0) << trace;
   EXPECT_EQ(server.count("level.getLevelById"), 1) << trace;
+}
+
+// A value the game saved in a documents folder, read by a game started on it.
+std::optional<Value> savedIn(const std::filesystem::path& docs, const std::string& key) {
+  platform::Engine engine({.headless = true, .resourceRoot = assetRoot(), .documentsDir = docs});
+  auto services = startUp(engine);
+  return services->settings().savedValue(key);
+}
+
+// The level server's answer to an endpoint, over HTTP.
+Value ask(const LevelServerProcess& server, const std::string& endpoint, const Value& params,
+          const Value& user = Value()) {
+  httplib::Client c("127.0.0.1", server.port());
+  Value body{{"params", params}};
+  if (!user.is_null()) body["user"] = user;
+  auto r = c.Post("/tarnix_server?" + endpoint, body.dump(), "application/json");
+  return r ? platform::parseJson(r->body).value_or(Value()) : Value();
+}
+
+TEST(LevelServerScripts, SignInWithAWrongThenTheRightPassword) {
+  LevelServerProcess server;
+  ASSERT_EQ(server.addAccount("player@example.com", "Ann", "right"), 0);
+  ASSERT_TRUE(server.start()) << server.log();
+  ScratchDir docs;
+  std::string trace;
+  EXPECT_EQ(playScript("level_server_login", server.address(), trace, docs.path()), 0) << trace << server.log();
+  const std::string log = server.log();
+  EXPECT_NE(log.find("POST /tarnix_server?login 200"), std::string::npos) << log;
+  EXPECT_NE(log.find("POST /tarnix_server?level.getAllLevels"), std::string::npos) << log;
+  // The identity kept is the one the sign-in gave: the server takes it as it is.
+  const auto saved = savedIn(docs.path(), "userInfo");
+  ASSERT_TRUE(saved && platform::find(*saved, "ssotoken"));
+  const Value verified = ask(server, "verifysso", {{"ssotoken", *platform::find(*saved, "ssotoken")}}, *saved);
+  EXPECT_EQ(verified, (Value{{"success", true}})) << saved->dump();
+  EXPECT_NE(server.log().find("POST /tarnix_server?login 200"), std::string::npos);
+}
+
+TEST(LevelServerScripts, FromTheMainMenuToARatedLevelOfTheServer) {
+  LevelServerProcess server;
+  ASSERT_TRUE(server.start()) << server.log();
+  std::string trace;
+  EXPECT_EQ(playScript("level_server_road", server.address(), trace), 0) << trace << server.log();
+  const Value listing = ask(server, "level.getAllLevels", {{"category", "all"}});
+  const Value* contents = platform::find(listing, "contents");
+  ASSERT_TRUE(contents && !contents->empty()) << listing.dump();
+  EXPECT_EQ((*contents)[0].value("name", ""), "Meadow Toss");
+  EXPECT_EQ((*contents)[0].value("playCount", 0), 1);
+  EXPECT_DOUBLE_EQ((*contents)[0].value("rating", 0.0), 4);
 }
 
 }  // namespace
