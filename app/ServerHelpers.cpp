@@ -19,31 +19,6 @@ std::string backEndServer(const BuildSettings& build) {
 
 std::string getFilePrefix() { return "com.glorp.toss."; }
 
-std::string base64_encode(std::string_view text) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((text.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 3 <= text.size(); i += 3) {
-    uint32_t n = (static_cast<uint8_t>(text[i]) << 16) | (static_cast<uint8_t>(text[i + 1]) << 8) |
-                 static_cast<uint8_t>(text[i + 2]);
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += kAlphabet[(n >> 6) & 63];
-    out += kAlphabet[n & 63];
-  }
-  size_t rest = text.size() - i;
-  if (rest > 0) {
-    uint32_t n = static_cast<uint32_t>(static_cast<uint8_t>(text[i])) << 16;
-    if (rest == 2) n |= static_cast<uint32_t>(static_cast<uint8_t>(text[i + 1])) << 8;
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
-
 std::string urlEncodeFormValue(std::string_view value) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -80,7 +55,7 @@ PostParams identityParamsForPost(const SettingsStore& settings, const BuildSetti
     if (!out.body.empty()) out.body += '&';
     out.body += urlEncodeFormValue(name) + "=" + urlEncodeFormValue(value);
   }
-  out.headers["Authorization"] = "Basic " + base64_encode(build.backendUser + ":" + build.backendPassword);
+  out.headers["Authorization"] = platform::basicAuthorization(build.backendUser, build.backendPassword);
   return out;
 }
 

@@ -34,8 +34,6 @@ std::string hostWithoutTrailingSlash(std::string host);
 std::string backEndServer(const BuildSettings& build);
 // "com.glorp.toss.", the first part of a downloaded community level's name.
 std::string getFilePrefix();
-// The bytes of text in standard Base64, padded with "=".
-std::string base64_encode(std::string_view text);
 // One form value with every byte but A-Z a-z 0-9 - . _ ~ percent-encoded.
 std::string urlEncodeFormValue(std::string_view value);
 // The form body: the identity fields ("user" and "pass" when the settings

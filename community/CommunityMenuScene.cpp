@@ -105,8 +105,7 @@ auto CommunityMenuScene::whileHere(F f) {
 
 void CommunityMenuScene::willEnter() {
   removeAll();
-  const std::string& model = engine_.system().info().model;
-  if (model == "iPad" || model == "iPad Simulator") {
+  if (engine_.system().info().isIPad()) {
     image(view(), "menus/community_page_ipad.png", 960, 720, 0, engine_.stage().screenOriginY());
   } else {
     image(view(), "menus/community_page.png", 960, 640, 0, 0);

@@ -40,8 +40,7 @@ BioMenuScene::BioMenuScene(platform::Engine& engine, GameServices& services) : e
 void BioMenuScene::willEnter() {
   removeAll();
   isSoundOn_ = platform::truthy(retrieveSettings("isSoundOn"));
-  const std::string& model = engine_.system().info().model;
-  bool ipad = model == "iPad" || model == "iPad Simulator";
+  bool ipad = engine_.system().info().isIPad();
   if (ipad) {
     fixed_.push_back(view().insert(picture("menus/bio_head_ipad.png", 960, 200, 0, engine_.stage().screenOriginY())));
     fixed_.push_back(view().insert(picture("menus/bio_foot_ipad.png", 960, 60, 0, 620)));

@@ -18,11 +18,6 @@ const platform::Color kBlack{0, 0, 0, 1};
 
 std::string numberText(const std::optional<double>& n) { return n ? platform::formatNumber(*n) : std::string(); }
 
-bool isIpad(platform::Engine& e) {
-  const std::string& model = e.system().info().model;
-  return model == "iPad" || model == "iPad Simulator";
-}
-
 std::shared_ptr<platform::TextObject> textBox(const std::string& text, double size, double left, double top,
                                               double width, const platform::Color& color) {
   auto t = platform::TextObject::create(text, "Coaster", size, width);
@@ -84,7 +79,7 @@ void InterLevelScene::willEnter() {
 void InterLevelScene::buildCommunityPage() {
   const auto& stage = engine_.stage();
   std::shared_ptr<platform::RectShape> page;
-  if (isIpad(engine_)) {
+  if (engine_.system().info().isIPad()) {
     page = platform::RectShape::create(960, 720);
     page->setReferencePoint(platform::RefPoint::TopLeft);
     page->setPosition(stage.screenOriginX(), stage.screenOriginY());

@@ -10,10 +10,9 @@ constexpr double kBorderWidth = 88;
 
 PageLayout pageLayout(platform::Engine& engine, std::string_view base) {
   auto& e = engine;
-  const std::string& model = e.system().info().model;
   PageLayout p;
   std::string b(base);
-  if (model == "iPad" || model == "iPad Simulator") {
+  if (e.system().info().isIPad()) {
     p.file = b + "_ipad.png";
     p.height = 720;
     p.top = e.stage().screenOriginY();

@@ -1,13 +1,12 @@
 #include "tilemap/Object.h"
 
-#include "tilemap/DisplayRules.h"
-#include "tilemap/ImageSize.h"
-#include "tilemap/Map.h"
-#include "tilemap/ReadProperties.h"
-
+#include "platform/codec/PngSize.h"
 #include "platform/codec/XmlElement.h"
 #include "platform/system/Paths.h"
 #include "platform/system/System.h"
+#include "tilemap/DisplayRules.h"
+#include "tilemap/Map.h"
+#include "tilemap/ReadProperties.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -122,7 +121,7 @@ void Object::create() {
         if (iw && ih) {
           w = *iw;
           h = *ih;
-        } else if (auto size = pngSize(*path)) {
+        } else if (auto size = platform::pngSize(*path)) {
           w = size->width;
           h = size->height;
         }

@@ -1,10 +1,11 @@
 #include "app/ui/Button.h"
 
+#include "app/GameServices.h"
+#include "platform/codec/PngSize.h"
+#include "platform/engine/Engine.h"
+
 #include <cstdio>
 #include <fstream>
-
-#include "app/GameServices.h"
-#include "platform/engine/Engine.h"
 
 namespace glorp::ui {
 
@@ -13,21 +14,6 @@ namespace {
 platform::Color color255(int r, int g, int b, int a) { return platform::Color::rgb255(r, g, b, a); }
 
 }  // namespace
-
-std::optional<std::pair<int, int>> pngSize(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  unsigned char h[24] = {};
-  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
-  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  for (int i = 0; i < 8; ++i)
-    if (h[i] != kSignature[i]) return std::nullopt;
-  if (h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R') return std::nullopt;
-  auto be32 = [&](int at) {
-    return static_cast<int>((uint32_t(h[at]) << 24) | (uint32_t(h[at + 1]) << 16) | (uint32_t(h[at + 2]) << 8) |
-                            uint32_t(h[at + 3]));
-  };
-  return std::make_pair(be32(16), be32(20));
-}
 
 Button::Button(platform::Engine& engine, ButtonDef def)
     : input_(engine.input()), stage_(engine.stage()), system_(engine.system()), def_(std::move(def)) {}
@@ -68,10 +54,10 @@ std::shared_ptr<platform::ImageObject> Button::makeImage(const ButtonImage& imag
   if (!image.x || !image.y) {
     std::optional<std::filesystem::path> file =
         image.path.empty() ? system_.resourcePath(image.src) : std::optional(std::filesystem::path(path));
-    auto size = file ? pngSize(file->string()) : std::nullopt;
+    auto size = file ? platform::pngSize(*file) : std::nullopt;
     if (!size) std::fprintf(stderr, "button: no size for picture \"%s\"\n", image.src.c_str());
-    if (!image.x) w = size ? size->first : 0;
-    if (!image.y) h = size ? size->second : 0;
+    if (!image.x) w = size ? size->width : 0;
+    if (!image.y) h = size ? size->height : 0;
   }
   auto img = platform::ImageObject::create(path, w, h);
   img->name = image.src;

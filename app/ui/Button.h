@@ -142,7 +142,4 @@ ButtonDef boxButtonDef(std::string file, double left, double top, double w, doub
 // A handler that acts on "release" only, with the button's id.
 ButtonHandler onReleaseWithId(std::function<void(const std::string& id)> fn);
 
-// The picture's own size from its PNG header; nothing when unreadable.
-std::optional<std::pair<int, int>> pngSize(const std::string& file);
-
 }  // namespace glorp::ui

@@ -44,9 +44,8 @@ void LevelErrorScene::willEnter() {
   std::fprintf(stderr, "levelError: %s\n", message.c_str());
 
   const auto& stage = engine_.stage();
-  const std::string& model = engine_.system().info().model;
   std::shared_ptr<platform::RectShape> page;
-  if (model == "iPad" || model == "iPad Simulator") {
+  if (engine_.system().info().isIPad()) {
     page = platform::RectShape::create(960, 720);
     page->setReferencePoint(platform::RefPoint::TopLeft);
     page->setPosition(stage.screenOriginX(), stage.screenOriginY());

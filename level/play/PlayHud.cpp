@@ -196,8 +196,7 @@ void openHelp(LevelScene& level) {
   level.engine.physics().pause();
   level.gamePhase = rules::pausedCopy(level.gamePhase);
   level.pauseStartTime = play::now(level);
-  const std::string& model = level.engine.system().info().model;
-  const bool tall = model == "iPad" || model == "iPad Simulator";
+  const bool tall = level.engine.system().info().isIPad();
   rules::Vec2 o = play::screenOrigin(level);
   auto img = picture(level, "levelobjects/" + level.modalGraphics.front() + ".png", 0, o.y, 960, tall ? 720 : 640);
   level.tutorialModal = img;

@@ -15,6 +15,10 @@ struct PlatformInfo {
   std::string environment = "device";   // "device" or "simulator"
   std::string model = "Desktop";        // "iPad", "iPad Simulator", ...
   std::string deviceId;                 // a random per-install id, never a hardware address
+
+  // The tall 4:3 screen (the device or its simulator): some pages have a
+  // picture of their own for it.
+  bool isIPad() const { return model == "iPad" || model == "iPad Simulator"; }
 };
 
 enum class AppEvent { Start, Exit, Suspend, Resume };

@@ -1,22 +1,15 @@
 // The back end's address, Base64 and the identity form of a post.
 
-#include <gtest/gtest.h>
-
 #include "app/ServerHelpers.h"
 #include "app/Settings.h"
 #include "game_fixture.h"
+#include "platform/codec/Base64.h"
+
+#include <gtest/gtest.h>
 
 using glorp::test::GameFixture;
 
 namespace {
-
-TEST(ServerHelpers, Base64) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {std::string("\xff\x00\xfe", 3), "/wD+"},
-  };
-  for (auto& [in, out] : cases) EXPECT_EQ(glorp::base64_encode(in), out) << in;
-}
 
 TEST(ServerHelpers, BackEndAddressHasNoSchemeAndNoTrailingSlash) {
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -80,7 +73,7 @@ TEST(ServerHelpers, BasicAuthorisationFromTheBuildsPair) {
   g.start();  // the fixture's build: user "u", password "p"
   glorp::PostParams p = glorp::getIdentityParamsForPost();
   ASSERT_EQ(p.headers.size(), 1u);
-  EXPECT_EQ(p.headers.at("Authorization"), "Basic " + glorp::base64_encode("u:p"));
+  EXPECT_EQ(p.headers.at("Authorization"), "Basic " + platform::encodeBase64("u:p"));
   EXPECT_EQ(glorp::getTarnixBackEndServer(), "backend.invalid/tarnix_server");
 }
 

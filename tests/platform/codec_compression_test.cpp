@@ -2,10 +2,11 @@
 #include "platform/codec/Inflate.h"
 
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,6 +26,20 @@ std::string deflate(const std::string& text, int windowBits) {
 }
 
 }  // namespace
+
+TEST(CodecBase64, EncodesPaddedToWholeGroups) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {std::string("\xff\x00\xfe", 3), "/wD+"},
+  };
+  for (auto& [in, out] : cases) EXPECT_EQ(platform::encodeBase64(in), out) << in;
+}
 
 TEST(CodecBase64, DecodesSkippingWhiteSpaceAndStoppingAtPadding) {
   struct Case {

@@ -1,10 +1,10 @@
-#include "tilemap/ImageSize.h"
+#include "platform/codec/PngSize.h"
 
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 
-namespace tilemap {
+namespace platform {
 
 std::optional<PixelSize> pngSize(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -21,4 +21,4 @@ std::optional<PixelSize> pngSize(const std::filesystem::path& file) {
   return PixelSize{static_cast<int>(w), static_cast<int>(h)};
 }
 
-}  // namespace tilemap
+}  // namespace platform
