@@ -32,7 +32,7 @@ glorp_install_missing() {
 
 # glorp_build ROOT DIR TYPE [CMAKE OPTION...]: configures DIR as a TYPE build
 # when it has none yet (the options are given again to an existing one) and
-# builds it.
+# builds it: everything, or only GLORP_TARGET when that is set.
 glorp_build() {
   local root="$1" dir="$2" type="$3"
   shift 3
@@ -41,7 +41,7 @@ glorp_build() {
   elif [ $# -gt 0 ]; then
     cmake -S "$root" -B "$dir" "$@" >/dev/null
   fi
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "$(nproc)" ${GLORP_TARGET:+--target "$GLORP_TARGET"}
 }
 
 # glorp_configure_and_build ROOT [CMAKE OPTION...]: the RelWithDebInfo build in build/.
