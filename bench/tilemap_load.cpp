@@ -17,6 +17,8 @@
 #include "platform/codec/XmlElement.h"
 #include "platform/system/Random.h"
 
+#include "ChildProcess.h"
+
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 #include <sys/resource.h>
@@ -176,20 +178,13 @@ double runChild(const std::vector<std::string>& args) {
     ::_exit(127);
   }
   ::close(fds[1]);
-  std::string out;
-  char buf[256];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  const std::string out = glorp::bench::readChildOutput(fds[0], pid, status);
   if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return std::strtod(out.c_str(), nullptr);
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using glorp::bench::median;
 
 // One load of the large map in a fresh process, ours and the floor in turn
 // (both start the same way: the map's text made, then the clock started).

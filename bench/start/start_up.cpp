@@ -6,6 +6,8 @@
 // documents folder; its first start (which makes the settings box) is not
 // counted. GLORP_BENCH_GAME may name another build of the game to start.
 
+#include "../ChildProcess.h"
+
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,12 +52,8 @@ Start startOnce(const std::string& program, const std::vector<std::string>& env)
     ::_exit(127);
   }
   ::close(fds[1]);
-  std::string out;
-  char buf[256];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  const std::string out = glorp::bench::readChildOutput(fds[0], pid, status);
   std::istringstream in(out);
   long long t1 = 0;
   Start s;
@@ -63,10 +61,7 @@ Start startOnce(const std::string& program, const std::vector<std::string>& env)
   return s;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using glorp::bench::median;
 
 void BM_StartToFirstFrame(benchmark::State& state) {
   // GLORP_BENCH_GAME names another build of the game (another commit's, say).

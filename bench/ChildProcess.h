@@ -1,0 +1,31 @@
+#pragma once
+// Helpers of the benchmarks that time a program in a process of its own.
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace glorp::bench {
+
+// Reads the child's end of the pipe until it closes, closes it and waits for
+// the child; its wait status goes to `status`.
+inline std::string readChildOutput(int fd, pid_t pid, int& status) {
+  std::string out;
+  char buf[256];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  status = 0;
+  if (pid > 0) ::waitpid(pid, &status, 0);
+  return out;
+}
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace glorp::bench
