@@ -13,6 +13,7 @@
 #include "app/GameServices.h"
 #include "app/StartUp.h"
 #include "level/build/LevelBuild.h"
+#include "level/play/LevelPlay.h"
 #include "level/record/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Zarn.h"

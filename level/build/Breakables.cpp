@@ -11,11 +11,12 @@
 #include <numbers>
 #include <string>
 
-#include "level/build/BuildSteps.h"
+#include "level/build/Factories.h"
 #include "level/build/LevelBuild.h"
-#include "level/errors/LevelErrors.h"
 #include "level/build/LevelResources.h"
 #include "level/build/ObjectSounds.h"
+#include "level/errors/LevelErrors.h"
+#include "level/record/LevelScene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tilemap/Map.h"
 #include "tilemap/Object.h"

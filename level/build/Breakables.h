@@ -2,15 +2,22 @@
 // The breakable bodies of the level: Orbs (circles), Blocks (rectangles) and
 // Polygons (a PolygonStart with its PolygonPoints). Each becomes a stretched
 // image with a body and the marks play reads (balloon, sound holder, Button
-// link, poppable, breakable, cake holder, explosive). The build's steps
-// (buildNoPanIfMovingTiles, buildOrbs, buildBlocks, buildPolygons) are
-// declared in LevelBuild.h; this header holds the polygon geometry they use.
+// link, poppable, breakable, cake holder, explosive): stage 2, steps 3 to 6,
+// and the polygon geometry they use. Each step answers false after it
+// reported an error.
 
 #include <vector>
 
 #include "platform/display/Display.h"
 
 namespace glorp::level {
+
+struct LevelScene;
+
+bool buildNoPanIfMovingTiles(LevelScene& scene);  // step 3
+bool buildOrbs(LevelScene& scene);                // step 4
+bool buildBlocks(LevelScene& scene);              // step 5
+bool buildPolygons(LevelScene& scene);            // step 6, with the PolygonPoint checks
 
 // The heading of the edge from p to q in degrees, measured from straight down
 // (0) toward the right (90): atan2(dx, dy), so straight up is 180, straight

@@ -3,17 +3,19 @@
 // replay, help and start buttons. Play shows and hides them; what the
 // controls do is play's (onHudButton, onStartTouch).
 
+#include "level/build/BuildHud.h"
+
 #include <cstdio>
 #include <string>
 
 #include "app/CommaFormat.h"
 #include "app/GameServices.h"
 #include "app/ui/Button.h"
-#include "level/build/BuildSteps.h"
-#include "level/build/LevelBuild.h"
+#include "level/build/Sprites.h"
 #include "level/play/PlayAbilities.h"
 #include "level/play/PlayHud.h"
 #include "level/play/Powerups.h"
+#include "level/record/LevelScene.h"
 #include "platform/engine/Engine.h"
 
 namespace glorp::level {

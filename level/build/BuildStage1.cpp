@@ -2,6 +2,8 @@
 // with their start points, the AI and cake sprite sets, and the cakes the
 // level can yield. On success it runs stage 2.
 
+#include "level/build/BuildStage1.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -10,9 +12,11 @@
 
 #include "app/GameServices.h"
 #include "app/Settings.h"
-#include "level/build/BuildSteps.h"
+#include "level/build/BuildStage2.h"
 #include "level/build/LevelBuild.h"
+#include "level/build/Sprites.h"
 #include "level/errors/LevelErrors.h"
+#include "level/record/LevelScene.h"
 #include "tilemap/Map.h"
 #include "tilemap/Object.h"
 #include "tilemap/ObjectLayer.h"

@@ -2,8 +2,18 @@
 // their order in gameObjects. Each step answers false right after it reported
 // an error, and the stage ends there.
 
-#include "level/build/BuildSteps.h"
-#include "level/build/LevelBuild.h"
+#include "level/build/BuildStage2.h"
+
+#include "level/build/Breakables.h"
+#include "level/build/Buttons.h"
+#include "level/build/Collectables.h"
+#include "level/build/Cords.h"
+#include "level/build/DecorativeSprites.h"
+#include "level/build/Enemies.h"
+#include "level/build/Rails.h"
+#include "level/build/Texts.h"
+#include "level/build/Welds.h"
+#include "level/record/LevelScene.h"
 #include "tilemap/Map.h"
 
 namespace glorp::level {

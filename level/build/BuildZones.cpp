@@ -3,10 +3,13 @@
 // ButtonZone) that play's contact handlers read. Once an error has been
 // reported in the visit, every further zone object is passed over.
 
+#include "level/build/BuildZones.h"
+
 #include <cstdio>
 
 #include "level/build/LevelBuild.h"
 #include "level/build/LevelResources.h"
+#include "level/record/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
 #include "tilemap/Object.h"

@@ -1,12 +1,15 @@
 // Buttons and the zone-name cross-check: every zone name used in the level
 // is pressed by exactly one Button, and every Button presses something.
 
+#include "level/build/Buttons.h"
+
 #include <algorithm>
 
-#include "level/build/BuildSteps.h"
+#include "level/build/Factories.h"
 #include "level/build/LevelBuild.h"
-#include "level/errors/LevelErrors.h"
 #include "level/build/ObjectSounds.h"
+#include "level/errors/LevelErrors.h"
+#include "level/record/LevelScene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tilemap/Object.h"
 

@@ -1,10 +1,13 @@
 // Coins and cakes: each item, its invisible ghost copy and its magnet
 // collider, three consecutive game objects.
 
+#include "level/build/Collectables.h"
+
 #include <cstdio>
 
-#include "level/build/BuildSteps.h"
+#include "level/build/Factories.h"
 #include "level/build/LevelBuild.h"
+#include "level/record/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tilemap/Object.h"

@@ -4,6 +4,8 @@
 // bodies. The cords join gameObjects after the last Cord object, in the order
 // they were made; each end body lists the cords it holds.
 
+#include "level/build/Cords.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -13,12 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "level/build/BuildSteps.h"
+#include "level/build/Factories.h"
 #include "level/build/LevelBuild.h"
-#include "level/errors/LevelErrors.h"
 #include "level/build/LevelResources.h"
 #include "level/build/ObjectSounds.h"
 #include "level/build/Welds.h"
+#include "level/errors/LevelErrors.h"
+#include "level/record/LevelScene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tilemap/Object.h"
 

@@ -2,11 +2,15 @@
 // rectangle without a body, optionally shown only while aiming or shown or
 // hidden by a Button.
 
+#include "level/build/DecorativeSprites.h"
+
 #include <cstdio>
 
-#include "level/build/BuildSteps.h"
+#include "level/build/Factories.h"
 #include "level/build/LevelBuild.h"
 #include "level/build/LevelResources.h"
+#include "level/build/Sprites.h"
+#include "level/record/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Object.h"
 

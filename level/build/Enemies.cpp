@@ -2,14 +2,17 @@
 // AI-driven block, each with a dynamic body that meets the world and the AI
 // zones and rails, standing still until an AI zone tells it otherwise.
 
+#include "level/build/Enemies.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
-#include "level/build/BuildSteps.h"
+#include "level/build/Factories.h"
 #include "level/build/LevelBuild.h"
 #include "level/record/LevelCore.h"
+#include "level/record/LevelScene.h"
 #include "level/rules/Tuning.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tilemap/Object.h"

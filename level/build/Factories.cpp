@@ -2,10 +2,12 @@
 // orientations, animated objects with an optional sensor, and the magnet
 // colliders of coins and cakes.
 
+#include "level/build/Factories.h"
+
 #include <algorithm>
 #include <cstdio>
 
-#include "level/build/BuildSteps.h"
+#include "level/record/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 

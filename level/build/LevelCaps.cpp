@@ -2,6 +2,7 @@
 
 #include "level/build/LevelBuild.h"
 #include "level/errors/LevelErrors.h"
+#include "level/record/LevelScene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tilemap/Map.h"
 #include "tilemap/ObjectLayer.h"

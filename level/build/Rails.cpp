@@ -1,8 +1,11 @@
 // Stage 2, step 9: AI rails, invisible static boxes that only AI objects
 // touch (collision category 2), never the creature or the bodies.
 
-#include "level/build/BuildSteps.h"
+#include "level/build/Rails.h"
+
+#include "level/build/Factories.h"
 #include "level/build/LevelBuild.h"
+#include "level/record/LevelScene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tilemap/Object.h"
 

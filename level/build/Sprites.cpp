@@ -1,6 +1,8 @@
 // Sprite sets: loading frame files into the record's three sprite maps, the
 // creature's outfit sprites and sprite swaps, and the creatures on deck.
 
+#include "level/build/Sprites.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -8,10 +10,10 @@
 #include <sstream>
 
 #include "app/GameServices.h"
-#include "level/build/BuildSteps.h"
-#include "platform/display/FrameFile.h"
 #include "level/record/LevelCore.h"
+#include "level/record/LevelScene.h"
 #include "level/rules/Breaking.h"
+#include "platform/display/FrameFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/system/MissingAssets.h"
@@ -207,7 +209,5 @@ std::string oneDigitDisplay(std::optional<int> count) {
   if (*count < 0) return "-";
   return std::to_string(*count);
 }
-
-int getBreakScore(std::optional<double> maxHitPoints) { return rules::getBreakScore(maxHitPoints); }
 
 }  // namespace glorp::level

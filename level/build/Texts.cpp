@@ -3,8 +3,8 @@
 
 #include "level/build/Texts.h"
 
-#include "level/build/BuildSteps.h"
 #include "level/build/LevelBuild.h"
+#include "level/record/LevelScene.h"
 #include "tilemap/Object.h"
 
 namespace glorp::level {

@@ -7,6 +7,7 @@
 
 #include "level/build/LevelBuild.h"
 #include "level/play/PlayEffects.h"
+#include "level/record/LevelScene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tilemap/Object.h"
 

@@ -1,12 +1,15 @@
 #pragma once
-// Welds (stage 2, step 7) and the point test that welds and cords share. The
-// steps themselves (buildWelds, buildCords, buildAIRails) are declared in
-// LevelBuild.h; Cords.cpp and Rails.cpp hold the other two.
+// Welds (stage 2, step 7) and the point test that welds and cords share.
 
 #include "level/record/GameObject.h"
 #include "platform/display/Display.h"
 
 namespace glorp::level {
+
+struct LevelScene;
+
+// Step 7; answers false after it reported an error.
+bool buildWelds(LevelScene& scene);
 
 // Whether a game object built earlier holds a map point: the point lies
 // inside or on the edge of the box centred on the object's display x and y

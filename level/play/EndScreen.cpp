@@ -7,24 +7,25 @@
 
 #include "app/CoinBalance.h"
 #include "app/CommaFormat.h"
-
-#include <cmath>
-#include <functional>
-
 #include "app/Flags.h"
 #include "app/GameServices.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
 #include "app/ui/Button.h"
-#include "level/build/BuildSteps.h"
-#include "level/build/LevelBuild.h"
-#include "level/record/LevelCore.h"
+#include "level/build/Sprites.h"
+#include "level/play/LevelPlay.h"
 #include "level/play/PlayEffects.h"
 #include "level/play/PlayLifecycle.h"
 #include "level/play/PlaySteps.h"
+#include "level/record/LevelCore.h"
+#include "level/record/LevelScene.h"
 #include "level/rules/Phases.h"
 #include "level/rules/Scoring.h"
 #include "platform/engine/Engine.h"
+
+#include <cmath>
+#include <functional>
+
 
 namespace glorp::level {
 

@@ -2,17 +2,19 @@
 // onPostCollision, onScreenTouch, gameLoop and onSystem, in that order),
 // stopping play, and the level's nine once-only exits.
 
+#include "level/play/LevelPlay.h"
+
 #include <cstdio>
 
-#include "app/GameServices.h"
 #include "app/Flags.h"
+#include "app/GameServices.h"
 #include "app/SoundBank.h"
-#include "level/build/LevelBuild.h"
-#include "level/record/LevelCore.h"
 #include "level/play/PlayLifecycle.h"
 #include "level/play/PlayLoop.h"
 #include "level/play/PlaySteps.h"
 #include "level/play/PlayTouch.h"
+#include "level/record/LevelCore.h"
+#include "level/record/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
 

@@ -3,9 +3,11 @@
 #include "app/Flags.h"
 #include "app/GameServices.h"
 #include "app/ui/Button.h"
-#include "level/build/BuildSteps.h"
 #include "level/build/LevelBuild.h"
+#include "level/play/LevelPlay.h"
 #include "level/record/LevelCore.h"
+#include "level/record/LevelScene.h"
+#include "level/view/Camera.h"
 #include "tilemap/Map.h"
 #include "tilemap/Zarn.h"
 

@@ -2,7 +2,6 @@
 
 #include "app/GameServices.h"
 #include "app/Settings.h"
-#include "level/build/BuildSteps.h"
 #include "level/play/PlayCommon.h"
 #include "level/play/PlayEffects.h"
 #include "level/play/PlayLoop.h"
@@ -13,6 +12,7 @@
 #include "level/record/LevelScene.h"
 #include "level/rules/Abilities.h"
 #include "level/rules/Phases.h"
+#include "level/view/Camera.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
 #include "tilemap/MapView.h"

@@ -4,9 +4,10 @@
 
 #include <variant>
 
-#include "level/build/BuildSteps.h"
+#include "level/build/Factories.h"
 #include "level/play/PlayContacts.h"
 #include "level/play/PlayEffects.h"
+#include "level/record/LevelScene.h"
 #include "level/rules/Contacts.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"

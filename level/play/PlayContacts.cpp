@@ -8,12 +8,13 @@
 
 #include <cctype>
 
-#include "level/build/BuildSteps.h"
+#include "level/build/Factories.h"
 #include "level/play/EndScreen.h"
-#include "level/record/LevelCore.h"
 #include "level/play/PlayEffects.h"
 #include "level/play/PlaySteps.h"
 #include "level/play/PlayTossEnd.h"
+#include "level/record/LevelCore.h"
+#include "level/record/LevelScene.h"
 #include "level/rules/Breaking.h"
 #include "level/rules/Contacts.h"
 #include "level/rules/Effects.h"

@@ -5,10 +5,11 @@
 
 #include <cmath>
 
-#include "level/build/BuildSteps.h"
-#include "level/record/LevelCore.h"
+#include "level/build/Factories.h"
 #include "level/play/PlayEffects.h"
 #include "level/play/PlaySteps.h"
+#include "level/record/LevelCore.h"
+#include "level/record/LevelScene.h"
 #include "level/rules/Breaking.h"
 #include "level/rules/Effects.h"
 #include "level/rules/Tuning.h"

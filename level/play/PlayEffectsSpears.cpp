@@ -1,9 +1,10 @@
 // Spear throwers: a SPEARMINT that sees the flying creature plays its throw
 // for 30 frames and sends a spear that fades out over 100 frames.
 
-#include "level/build/BuildSteps.h"
+#include "level/build/Factories.h"
 #include "level/play/PlayEffects.h"
 #include "level/play/PlaySteps.h"
+#include "level/record/LevelScene.h"
 #include "level/rules/Effects.h"
 #include "level/rules/Phases.h"
 #include "platform/engine/Engine.h"

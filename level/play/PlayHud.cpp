@@ -4,7 +4,7 @@
 #include "app/GameServices.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
-#include "level/build/LevelBuild.h"
+#include "level/play/LevelPlay.h"
 #include "level/play/PlayAbilities.h"
 #include "level/play/PlayCommon.h"
 #include "level/play/PlayLifecycle.h"

@@ -3,7 +3,7 @@
 #include "app/Flags.h"
 #include "app/GameServices.h"
 #include "app/Settings.h"
-#include "level/build/LevelBuild.h"
+#include "level/play/LevelPlay.h"
 #include "level/record/LevelScene.h"
 #include "level/rules/Phases.h"
 #include "platform/engine/Engine.h"

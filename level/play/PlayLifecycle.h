@@ -2,7 +2,7 @@
 // The level scene's life around play that play itself runs: application
 // suspend and resume, and the leaving mark of the controls that end a visit.
 // The scene's handlers, stopping play, onExit, the play handlers'
-// registration and the nine once-only exits are LevelBuild.h's and
+// registration and the nine once-only exits are LevelPlay.h's and
 // LevelSceneHost's.
 //
 // The exits neither stop play nor set flags: their callers do both first

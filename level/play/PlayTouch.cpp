@@ -1,7 +1,8 @@
 #include "level/play/PlayTouch.h"
 
 #include "app/ui/Button.h"
-#include "level/build/BuildSteps.h"
+#include "level/build/Factories.h"
+#include "level/build/Sprites.h"
 #include "level/play/PlayAbilities.h"
 #include "level/play/PlayCommon.h"
 #include "level/play/PlayEffects.h"

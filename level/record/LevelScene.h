@@ -1,6 +1,6 @@
 #pragma once
 // The level scene record: every piece of state of one visit to the "level"
-// scene. The build (level/Build*.cpp, the stages and their steps) resets and
+// scene. The build (level/build/, in the order of BuildSteps.h) resets and
 // fills it, play drives it, and the scene's exit tears it down. A visit starts
 // with a fresh record; a field will-enter does not set keeps its default.
 //
@@ -9,8 +9,9 @@
 // `wasRemoved` until the visit ends, so the lists below never dangle and
 // skip it. Display objects are reached through weak Refs.
 //
-// The scene-local operations are free functions over the record (BuildSteps.h
-// and the play headers); errorOut is the record's reporter.
+// The scene-local operations are free functions over the record, each
+// declared in the header of the file that defines it (level/build/,
+// level/view/, level/play/); errorOut is the record's reporter.
 
 #include "app/CoinBalance.h"
 #include "level/errors/LevelErrorReporter.h"

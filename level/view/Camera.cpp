@@ -1,13 +1,16 @@
 // The camera set-up at the end of the build, the opening camera tour from
 // stop to stop, the clamping of view targets to the map, and the zoom.
 
+#include "level/view/Camera.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "app/ui/Button.h"
-#include "level/build/BuildSteps.h"
 #include "level/errors/LevelErrors.h"
+#include "level/record/LevelScene.h"
+#include "level/view/FlightCamera.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
 #include "tilemap/ObjectLayer.h"

@@ -2,10 +2,13 @@
 // at a fixed step a frame, and the flight camera that trails a point between
 // the creature and the cakes.
 
-#include "level/build/BuildSteps.h"
+#include "level/view/FlightCamera.h"
+
 #include "level/record/LevelCore.h"
+#include "level/record/LevelScene.h"
 #include "level/rules/Camera.h"
 #include "level/rules/Pan.h"
+#include "level/view/Camera.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
 #include "tilemap/Object.h"

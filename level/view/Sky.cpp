@@ -1,7 +1,9 @@
 // The sky behind the map: one gradient the size of the map, of which the
 // screen shows the slice in view.
 
-#include "level/build/BuildSteps.h"
+#include "level/view/Sky.h"
+
+#include "level/record/LevelScene.h"
 #include "level/rules/Camera.h"
 #include "platform/engine/Engine.h"
 

@@ -6,7 +6,7 @@
 // handlers.
 
 #include "app/Flags.h"
-#include "level/build/LevelBuild.h"
+#include "level/build/Breakables.h"
 #include "level/errors/LevelErrorReporter.h"
 #include "level/errors/LevelErrors.h"
 #include "level/record/LevelScene.h"

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "app/GameServices.h"
-#include "level/build/BuildSteps.h"
-#include "level/record/LevelCore.h"
+#include "level/build/Factories.h"
+#include "level/build/Sprites.h"
 #include "level/build/Texts.h"
+#include "level/record/LevelCore.h"
+#include "level/record/LevelScene.h"
 #include "platform/audio/RecordingAudio.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/level/display_fixture.h"

@@ -5,9 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "level/build/BuildStage2.h"
+#include "level/build/Welds.h"
 #include "level/play/PlayEffects.h"
 #include "level/play/PlaySteps.h"
-#include "level/build/Welds.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/level/break_fixture.h"
 

@@ -3,9 +3,10 @@
 
 #include "app/Flags.h"
 #include "app/GameServices.h"
-#include "level/build/BuildSteps.h"
+#include "level/build/Sprites.h"
 #include "level/errors/LevelErrorReporter.h"
 #include "level/record/LevelScene.h"
+#include "level/rules/Breaking.h"
 #include "platform/engine/Engine.h"
 #include "tests/level/record_fixture.h"
 #include "tilemap/Map.h"
@@ -168,11 +169,11 @@ TEST(SpriteValues, OneDigitDisplayAndBreakScore) {
   EXPECT_EQ(oneDigitDisplay(9), "9");
   EXPECT_EQ(oneDigitDisplay(10), "+");
   EXPECT_EQ(oneDigitDisplay(-1), "-");
-  EXPECT_EQ(getBreakScore(std::nullopt), 25);
-  EXPECT_EQ(getBreakScore(3), 25);
-  EXPECT_EQ(getBreakScore(4), 50);
-  EXPECT_EQ(getBreakScore(9), 50);
-  EXPECT_EQ(getBreakScore(10), 100);
+  EXPECT_EQ(rules::getBreakScore(std::nullopt), 25);
+  EXPECT_EQ(rules::getBreakScore(3), 25);
+  EXPECT_EQ(rules::getBreakScore(4), 50);
+  EXPECT_EQ(rules::getBreakScore(9), 50);
+  EXPECT_EQ(rules::getBreakScore(10), 100);
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 #include <string>
 
 #include "app/ui/Button.h"
-#include "level/build/BuildSteps.h"
+#include "level/build/Factories.h"
+#include "level/record/LevelScene.h"
+#include "level/view/Camera.h"
+#include "level/view/FlightCamera.h"
+#include "level/view/Sky.h"
 #include "tests/level/display_fixture.h"
 #include "tilemap/Object.h"
 
