@@ -1,9 +1,10 @@
 #include "app/StartUp.h"
 
-#include <system_error>
-
+#include "app/SceneNames.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Renderer.h"
+
+#include <system_error>
 
 namespace glorp {
 
@@ -85,7 +86,7 @@ std::unique_ptr<GameServices> startUp(platform::Engine& engine, StartUpDef def) 
 
 void beginGame(platform::Engine& engine, const std::string& scene) {
   engine.queueAppEvent(platform::AppEvent::Start);
-  engine.scenes().gotoScene(scene.empty() ? "title" : scene);
+  engine.scenes().gotoScene(scene.empty() ? kTitleSceneName : scene);
 }
 
 }  // namespace glorp

@@ -5,6 +5,15 @@
 // draw by the headless renderer (drawn:1). The frame must not grow with the
 // cards off screen: compare 5 and 600 records. Counters: cards (made) and slowest_ms (the slowest frame of the run).
 
+#include "app/GameServices.h"
+#include "app/SceneNames.h"
+#include "app/StartUp.h"
+#include "community/CommunityMenuScene.h"
+#include "platform/codec/Value.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Renderer.h"
+#include "platform/system/Paths.h"
+
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <stdlib.h>
@@ -15,14 +24,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-
-#include "app/GameServices.h"
-#include "app/StartUp.h"
-#include "community/CommunityMenuScene.h"
-#include "platform/codec/Value.h"
-#include "platform/engine/Engine.h"
-#include "platform/render/Renderer.h"
-#include "platform/system/Paths.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void BM_CommunityListingFrame(benchmark::State& state) {
     def.build = glorp::BuildSettings{.transactionHost = server.host()};
     auto services = glorp::startUp(
         *engine, {.registerScenes = glorp::community::registerCommunityScenes, .services = std::move(def)});
-    glorp::beginGame(*engine, "communitymenu");
+    glorp::beginGame(*engine, glorp::kCommunityMenuSceneName);
     // Frames with real time for the network worker until the cards are made.
     const auto until = Clock::now() + std::chrono::seconds(10);
     auto browser = [&] { return dynamic_cast<glorp::community::CommunityMenuScene*>(engine->scenes().current()); };

@@ -8,6 +8,13 @@
 // peak_rss_mb (the process's peak resident memory when the last play ends,
 // the game's own start-up included: run this benchmark alone for the figure).
 
+#include "app/SceneNames.h"
+#include "game/GameHooks.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "tests/level/caps_fixture.h"
+#include "tools/script_player/ScriptPlayer.h"
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -21,12 +28,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-
-#include "game/GameHooks.h"
-#include "platform/engine/Engine.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "tests/level/caps_fixture.h"
-#include "tools/script_player/ScriptPlayer.h"
 
 namespace {
 
@@ -91,14 +92,14 @@ void BM_LevelAtTheCaps(benchmark::State& state) {
       step();
       stepMs += msSince(s0);
     };
-    engine->scenes().gotoScene("level");
+    engine->scenes().gotoScene(glorp::kLevelSceneName);
     auto t0 = Clock::now();
     double c0 = cpuMs();
     engine->runtime().runFrame();
     open = std::max(open, msSince(t0));
     openCpu = std::max(openCpu, cpuMs() - c0);
     openStep = std::max(openStep, stepMs);
-    if (engine->scenes().currentName() != "level" || engine->physics().bodyCount() == 0) {
+    if (engine->scenes().currentName() != glorp::kLevelSceneName || engine->physics().bodyCount() == 0) {
       state.SkipWithError("the level at the caps does not open as a level");
       break;
     }

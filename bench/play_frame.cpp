@@ -16,6 +16,7 @@
 //                         that ends the level): its wall time, and its saves
 //                         (counter saves).
 
+#include "app/SceneNames.h"
 #include "game/GameHooks.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Renderer.h"
@@ -115,7 +116,7 @@ class Play {
     if (cmd == "flag") {
       hooks_.setFlag(l.words[1], nlohmann::json::parse(l.rest.substr(l.words[1].size()), nullptr, false));
     } else if (cmd == "start") {
-      hooks_.begin(*engine_, "level");
+      hooks_.begin(*engine_, glorp::kLevelSceneName);
       engine_->runtime().runFrame();
     } else if (cmd == "wait") {
       engine_->runtime().advanceWithFrames(static_cast<platform::TimeMs>(num(1)));

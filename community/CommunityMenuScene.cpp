@@ -3,12 +3,15 @@
 #include "app/CommaFormat.h"
 #include "app/Flags.h"
 #include "app/GameServices.h"
+#include "app/SceneNames.h"
 #include "app/ServerHelpers.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
 #include "app/TransactionManager.h"
+#include "app/ui/MenuPage.h"
 #include "community/rating/ShareLinks.h"
 #include "platform/codec/Utf8.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/UrlPolicy.h"
 #include "platform/services/Alert.h"
@@ -30,7 +33,6 @@ constexpr double kStatusLeft = 45, kStatusTop = 123;
 constexpr double kCardY = 215;
 // The dialogs cover the page above the bottom row of controls.
 constexpr double kDialogWidth = 960, kDialogHeight = 550;
-constexpr double kBorderWidth = 88;
 constexpr platform::TimeMs kFirstListingDelayMs = 500;
 constexpr platform::TimeMs kSlideMs = 100;
 // Level ids are below this, so that every id prints in full.
@@ -105,15 +107,9 @@ auto CommunityMenuScene::whileHere(F f) {
 
 void CommunityMenuScene::willEnter() {
   removeAll();
-  if (engine_.system().info().isIPad()) {
-    image(view(), "menus/community_page_ipad.png", 960, 720, 0, engine_.stage().screenOriginY());
-  } else {
-    image(view(), "menus/community_page.png", 960, 640, 0, 0);
-    if (engine_.stage().screenOriginX() < -1) {
-      image(view(), "menus/community_page_left_border.png", kBorderWidth, 640, -kBorderWidth, 0);
-      image(view(), "menus/community_page_right_border.png", kBorderWidth, 640, 960, 0);
-    }
-  }
+  ui::PageLayout layout = ui::pageLayout(engine_, "menus/community_page");
+  image(view(), layout.image());
+  for (auto& b : ui::makeBorders(view(), layout)) made_.push_back(b);
 }
 
 void CommunityMenuScene::enter() {
@@ -149,11 +145,15 @@ void CommunityMenuScene::exit() {
   removeAll();
 }
 
-platform::Ref<platform::ImageObject> CommunityMenuScene::image(platform::Group& parent, const std::string& file,
-                                                               double w, double h, double x, double y,
-                                                               bool centred) {
+platform::Ref<platform::ImageObject> CommunityMenuScene::image(platform::Group& parent, const ui::ImageDef& def) {
+  auto img = ui::topLeftImage(parent, def);
+  if (&parent == &view()) made_.push_back(img);
+  return img;
+}
+
+platform::Ref<platform::ImageObject> CommunityMenuScene::centredImage(platform::Group& parent, const std::string& file,
+                                                                      double w, double h, double x, double y) {
   auto img = platform::ImageObject::create(file, w, h);
-  if (!centred) img->setReferencePoint(platform::RefPoint::TopLeft);
   img->setPosition(x, y);
   parent.insert(img);
   if (&parent == &view()) made_.push_back(img);
@@ -188,8 +188,12 @@ void CommunityMenuScene::makeControls() {
   for (int k = 0; k < 6; ++k) {
     hotSpot(view(), kTabButtons[k], "buttons/spacer.png", 160, 100, 160.0 * k, 0);
     const std::string tab = kCommunityTabs[k];
-    tabOrange_.push_back(image(view(), "menus/" + tab + "_tab_orange.png", 140, 93, 10 + 160.0 * k, 6));
-    tabGrey_.push_back(image(view(), "menus/" + tab + "_tab_grey.png", 140, 93, 10 + 160.0 * k, 6));
+    tabOrange_.push_back(image(
+        view(),
+        {.file = "menus/" + tab + "_tab_orange.png", .left = 10 + 160.0 * k, .top = 6, .width = 140, .height = 93}));
+    tabGrey_.push_back(image(
+        view(),
+        {.file = "menus/" + tab + "_tab_grey.png", .left = 10 + 160.0 * k, .top = 6, .width = 140, .height = 93}));
   }
   hotSpot(view(), "BackButton", "menus/back_button_orange.png", 81, 84, 15, 555);
   hotSpot(view(), "FaceBookButton", "menus/facebook_button.png", 74, 77, 125, 555);
@@ -209,13 +213,13 @@ void CommunityMenuScene::showTabs(bool withCurrent) {
 
 void CommunityMenuScene::showLoadingIcon() {
   if (loadingIcon_.get()) return;
-  loadingIcon_ = image(view(), "menus/circle_arrow.png", 114, 103, 480, 320, true);
+  loadingIcon_ = centredImage(view(), "menus/circle_arrow.png", 114, 103, 480, 320);
   loadingIcon_->name = "loadingIcon";
 }
 
 void CommunityMenuScene::showPlayIcon() {
-  if (auto* p = playIcon_.get()) p->removeSelf();
-  playIcon_ = image(view(), "menus/play_button.png", 143, 143, 480, 320, true);
+  platform::removeAndReset(playIcon_);
+  playIcon_ = centredImage(view(), "menus/play_button.png", 143, 143, 480, 320);
   playIcon_->name = "playIcon";
 }
 
@@ -236,8 +240,7 @@ void CommunityMenuScene::resetListing(bool tabChange) {
   showTabs(false);
   setStatus("Loading...");
   if (tabChange) {
-    if (auto* p = playIcon_.get()) p->removeSelf();
-    playIcon_.reset();
+    platform::removeAndReset(playIcon_);
     showLoadingIcon();
   }
   levels_.clear();
@@ -259,14 +262,12 @@ void CommunityMenuScene::onListing(const std::optional<platform::Value>& reply) 
       requestListing(listingCategory_);
       return;
     }
-    if (auto* i = loadingIcon_.get()) i->removeSelf();
-    loadingIcon_.reset();
+    platform::removeAndReset(loadingIcon_);
     loading_ = false;
     setStatus("Could not connect");
     return;
   }
-  if (auto* i = loadingIcon_.get()) i->removeSelf();
-  loadingIcon_.reset();
+  platform::removeAndReset(loadingIcon_);
   loading_ = false;
   const platform::Value* contents = platform::find(*reply, "contents");
   if (contents && contents->is_array()) {
@@ -301,12 +302,12 @@ void CommunityMenuScene::makeCard(const platform::Value& entry, int position) {
   card->setPosition(firstCardX(position), kCardY);
   view().insert(card);
   made_.push_back(card);
-  image(*card, "menus/dark_blue_level_slot.png", 227, 309, 0, 0);
-  image(*card, "menus/sample_screen_grass.png", 210, 210, 8, 50);
+  image(*card, {.file = "menus/dark_blue_level_slot.png", .width = 227, .height = 309});
+  image(*card, {.file = "menus/sample_screen_grass.png", .left = 8, .top = 50, .width = 210, .height = 210});
   const std::optional<double> rating = numeric(platform::find(entry, "rating"));
   for (int k = 1; k <= 5; ++k) {
     const bool lit = rating && k <= *rating;
-    image(*card, lit ? "menus/star_orange.png" : "menus/star_grey.png", 23, 21, 50 + 30.0 * k, 15, true);
+    centredImage(*card, lit ? "menus/star_orange.png" : "menus/star_grey.png", 23, 21, 50 + 30.0 * k, 15);
   }
   const platform::Value* plays = platform::find(entry, "playCount");
   auto playsText = platform::TextObject::create(
@@ -319,7 +320,7 @@ void CommunityMenuScene::makeCard(const platform::Value& entry, int position) {
     // The stored hash has its quotes doubled, so compare it in that form.
     auto stored = platform::asText(retrieveSettings("world_0_" + *id + "_hash"));
     if (!retrieveSettings("world_0_" + *id + "_hash").is_null() && stored.value_or("") != doubleQuotes(l.hash))
-      image(*card, "menus/upgrade.png", 88, 68, 175, 227, true)->name = "upgrade";
+      centredImage(*card, "menus/upgrade.png", 88, 68, 175, 227)->name = "upgrade";
   }
   hotSpot(*card, "LevelButton" + std::to_string(position), "buttons/spacer.png", 227, 309, 0, 0);
   l.card = card;
@@ -327,8 +328,7 @@ void CommunityMenuScene::makeCard(const platform::Value& entry, int position) {
 }
 
 void CommunityMenuScene::select(int position) {
-  if (auto* p = playIcon_.get()) p->removeSelf();
-  playIcon_.reset();
+  platform::removeAndReset(playIcon_);
   selected_ = position;
   for (int i = 1; i <= static_cast<int>(levels_.size()); ++i) {
     platform::TransitionDef slide{.time = kSlideMs, .x = slidCardX(i, position), .owner = owner_};
@@ -389,7 +389,7 @@ void CommunityMenuScene::onDownload(const Listed& l, const std::optional<platfor
   setFlag("needToRate", l.rated ? platform::Value() : platform::Value(true));
   setFlag("communityMenuTab", tab_);
   leaving_ = true;
-  engine_.scenes().gotoScene("interLevel", "crossFade");
+  engine_.scenes().gotoScene(kInterLevelSceneName, "crossFade");
 }
 
 void CommunityMenuScene::tapSound() {
@@ -397,13 +397,12 @@ void CommunityMenuScene::tapSound() {
 }
 
 void CommunityMenuScene::layOverlay() {
-  overlay_ = image(view(), "buttons/screen_overlay.png", kDialogWidth, kDialogHeight, 0, 0);
+  overlay_ = image(view(), {.file = "buttons/screen_overlay.png", .width = kDialogWidth, .height = kDialogHeight});
   overlay_->name = "overlay";
 }
 
 void CommunityMenuScene::closeDialog() {
-  if (auto* o = overlay_.get()) o->removeSelf();
-  overlay_.reset();
+  platform::removeAndReset(overlay_);
   if (dialog_ == Dialog::TweetPopup) services_.webPopup().close();
   removeLoginDialog();
   dialog_ = Dialog::None;
@@ -411,9 +410,7 @@ void CommunityMenuScene::closeDialog() {
 
 void CommunityMenuScene::removeLoginDialog() {
   // The fields go with the dialog, and what was typed with them.
-  for (auto& part : loginParts_)
-    if (auto* p = part.get()) p->removeSelf();
-  loginParts_.clear();
+  platform::removeAndClear(loginParts_);
   addressField_.reset();
   passwordField_.reset();
   loginDialog_.reset();
@@ -518,11 +515,8 @@ void CommunityMenuScene::onSignIn(const std::optional<platform::Value>& reply) {
   closeDialog();
   // The listing of every level takes the place of the cards shown; the
   // current tab stays marked.
-  for (auto& l : levels_)
-    if (auto* c = l.card.get()) c->removeSelf();
-  levels_.clear();
-  if (auto* p = playIcon_.get()) p->removeSelf();
-  playIcon_.reset();
+  platform::removeAndClear(levels_, &Listed::card);
+  platform::removeAndReset(playIcon_);
   selected_ = 0;
   retryCount_ = 0;
   loading_ = true;
@@ -578,7 +572,7 @@ void CommunityMenuScene::onRelease(const std::string& id) {
       return;
     }
     leaving_ = true;
-    engine_.scenes().gotoScene("mainmenu");
+    engine_.scenes().gotoScene(kMainMenuSceneName);
     return;
   }
   if (id == "TarnixButton") {
@@ -627,9 +621,7 @@ void CommunityMenuScene::onRelease(const std::string& id) {
 }
 
 void CommunityMenuScene::removeAll() {
-  for (auto& o : made_)
-    if (auto* d = o.get()) d->removeSelf();
-  made_.clear();
+  platform::removeAndClear(made_);
   levels_.clear();
   tabOrange_.clear();
   tabGrey_.clear();

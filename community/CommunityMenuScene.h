@@ -11,17 +11,18 @@
 // While a dialog is open the tabs, cards and sharing buttons ignore taps and
 // back closes the dialog.
 
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "app/ui/Button.h"
+#include "app/ui/ImageDef.h"
 #include "platform/codec/Value.h"
 #include "platform/display/Display.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/TextField.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace platform {
 class Engine;
@@ -112,8 +113,11 @@ class CommunityMenuScene final : public platform::Scene {
   // Wraps a reply handler so that it does nothing once this visit is over.
   template <class F>
   auto whileHere(F f);
-  platform::Ref<platform::ImageObject> image(platform::Group& parent, const std::string& file, double w, double h,
-                                             double x, double y, bool centred = false);
+  // Pictures inside parent (kept for removeAll when parent is the view): by
+  // the top-left corner, or centred on (x, y).
+  platform::Ref<platform::ImageObject> image(platform::Group& parent, const ui::ImageDef& def);
+  platform::Ref<platform::ImageObject> centredImage(platform::Group& parent, const std::string& file, double w,
+                                                    double h, double x, double y);
   std::shared_ptr<ui::Button> hotSpot(platform::Group& parent, const std::string& id, const std::string& file,
                                       double w, double h, double left, double top);
 

@@ -1,13 +1,15 @@
 #include "screens/AchievementMenuScene.h"
 
-#include <algorithm>
-
 #include "app/Achievements.h"
 #include "app/GameServices.h"
+#include "app/SceneNames.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
+#include "app/ui/MenuPage.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
-#include "screens/MenuPage.h"
+
+#include <algorithm>
 
 namespace glorp::screens {
 
@@ -61,20 +63,16 @@ void AchievementMenuScene::enter() {
 
 void AchievementMenuScene::exit() { removeAll(); }
 
-platform::Ref<platform::ImageObject> AchievementMenuScene::image(const std::string& file, double w, double h,
-                                                                 double left, double top) {
-  auto img = platform::ImageObject::create(file, w, h);
-  img->setReferencePoint(platform::RefPoint::TopLeft);
-  img->setPosition(left, top);
-  view().insert(img);
+platform::Ref<platform::ImageObject> AchievementMenuScene::image(const ui::ImageDef& def) {
+  auto img = ui::topLeftImage(view(), def);
   made_.push_back(img);
   return img;
 }
 
 void AchievementMenuScene::makePage() {
-  PageLayout layout = pageLayout(engine_, "menus/achievements_page");
-  image(layout.file, layout.width, layout.height, layout.left, layout.top);
-  for (auto& b : makeBorders(view(), layout)) made_.push_back(b);
+  ui::PageLayout layout = ui::pageLayout(engine_, "menus/achievements_page");
+  image(layout.image());
+  for (auto& b : ui::makeBorders(view(), layout)) made_.push_back(b);
 }
 
 void AchievementMenuScene::makeRows() {
@@ -82,11 +80,15 @@ void AchievementMenuScene::makeRows() {
   for (int i = 1; i <= kAchievementRows; ++i) {
     RowSlot& slot = rows_[i - 1];
     const double top = kRowTop + kRowPitch * i;
-    slot.star = image("menus/achievement_star.png", 54, 63, 25, top);
-    slot.nameHave = image("menus/achievement_have_left.png", 292, 66, 85, top);
-    slot.nameNot = image("menus/achievement_not_left.png", 292, 66, 85, top);
-    slot.descriptionHave = image("menus/achievement_have_right.png", 512, 66, 385, top);
-    slot.descriptionNot = image("menus/achievement_not_right.png", 512, 66, 385, top);
+    slot.star = image({.file = "menus/achievement_star.png", .left = 25, .top = top, .width = 54, .height = 63});
+    slot.nameHave =
+        image({.file = "menus/achievement_have_left.png", .left = 85, .top = top, .width = 292, .height = 66});
+    slot.nameNot =
+        image({.file = "menus/achievement_not_left.png", .left = 85, .top = top, .width = 292, .height = 66});
+    slot.descriptionHave =
+        image({.file = "menus/achievement_have_right.png", .left = 385, .top = top, .width = 512, .height = 66});
+    slot.descriptionNot =
+        image({.file = "menus/achievement_not_right.png", .left = 385, .top = top, .width = 512, .height = 66});
 
     auto name = platform::TextObject::create("", "Coaster", kTextSize, kNameWidth);
     auto description =
@@ -117,8 +119,8 @@ void AchievementMenuScene::makeRows() {
 }
 
 void AchievementMenuScene::makeControls() {
-  upArrow_ = image("buttons/up_btn.png", 61, 61, 899, 139);
-  downArrow_ = image("buttons/down_btn.png", 61, 61, 899, 569);
+  upArrow_ = image({.file = "buttons/up_btn.png", .left = 899, .top = 139, .width = 61, .height = 61});
+  downArrow_ = image({.file = "buttons/down_btn.png", .left = 899, .top = 569, .width = 61, .height = 61});
 
   auto button = [this](const std::string& id, const std::string& file, double w, double h, double left,
                        double top) {
@@ -184,7 +186,7 @@ void AchievementMenuScene::onRelease(const std::string& id) {
     fillPage();
   } else if (id == "BackButton") {
     tapSound("tapsound");
-    engine_.scenes().gotoScene("mainmenu");
+    engine_.scenes().gotoScene(kMainMenuSceneName);
   } else if (id == "GameCenterButton") {
     tapSound("tapsound");
     openGameNetwork();
@@ -201,9 +203,7 @@ void AchievementMenuScene::openGameNetwork() {
 }
 
 void AchievementMenuScene::removeAll() {
-  for (auto& o : made_)
-    if (auto* d = o.get()) d->removeSelf();
-  made_.clear();
+  platform::removeAndClear(made_);
   rows_ = {};
   upArrow_.reset();
   downArrow_.reset();

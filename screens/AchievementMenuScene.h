@@ -5,14 +5,15 @@
 // game network's own achievements view; the back button returns to the main
 // menu. The screen only reads: it changes no setting and no flag.
 
+#include "app/ui/Button.h"
+#include "app/ui/ImageDef.h"
+#include "platform/display/Display.h"
+#include "platform/scene/SceneManager.h"
+
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "app/ui/Button.h"
-#include "platform/display/Display.h"
-#include "platform/scene/SceneManager.h"
 
 namespace platform {
 class Engine;
@@ -60,7 +61,8 @@ class AchievementMenuScene final : public platform::Scene {
   void openGameNetwork();
   void tapSound(const char* name);
   void removeAll();
-  platform::Ref<platform::ImageObject> image(const std::string& file, double w, double h, double left, double top);
+  // A picture on the page, taken down with it.
+  platform::Ref<platform::ImageObject> image(const ui::ImageDef& def);
 
   platform::Engine& engine_;
   GameServices& services_;

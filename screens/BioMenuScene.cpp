@@ -1,8 +1,10 @@
 #include "screens/BioMenuScene.h"
 
 #include "app/GameServices.h"
+#include "app/SceneNames.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
 
 namespace glorp::screens {
@@ -69,24 +71,19 @@ void BioMenuScene::enter() { services_.analytics().logEvent("enter_biomenu"); }
 void BioMenuScene::exit() {
   // The bio picture, head and foot stay with the scene's view; the touch
   // areas and borders go.
-  for (auto& a : areas_) a->removeSelf();
-  areas_.clear();
+  platform::removeAndClear(areas_);
   for (auto& f : fixed_)
     if (auto* o = f.get(); o && o->name.find("border") != std::string::npos) o->removeSelf();
 }
 
 void BioMenuScene::removeAll() {
-  for (auto& a : areas_) a->removeSelf();
-  areas_.clear();
-  for (auto& f : fixed_)
-    if (auto* o = f.get()) o->removeSelf();
-  fixed_.clear();
-  if (auto* b = bio_.get()) b->removeSelf();
-  bio_ = {};
+  platform::removeAndClear(areas_);
+  platform::removeAndClear(fixed_);
+  platform::removeAndReset(bio_);
 }
 
 void BioMenuScene::showBio() {
-  if (auto* b = bio_.get()) b->removeSelf();
+  platform::removeAndReset(bio_);
   auto p = picture(std::string("menus/bio_") + kBioNames[index_ - 1] + ".png", 960, 460, 0, 160);
   bio_ = view().insert(p);
   // The touch areas stay above the new picture.
@@ -103,7 +100,7 @@ void BioMenuScene::onRelease(const ui::ButtonEvent& e) {
     index_ = stepBio(index_, +1);
     showBio();
   } else if (*e.id == "BackButton") {
-    engine_.scenes().gotoScene("mainmenu");
+    engine_.scenes().gotoScene(kMainMenuSceneName);
   }
 }
 

@@ -1,14 +1,16 @@
 #include "screens/InfoPageScene.h"
 
 #include "app/GameServices.h"
+#include "app/SceneNames.h"
+#include "app/ui/MenuPage.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
-#include "screens/MenuPage.h"
 
 namespace glorp::screens {
 
 InfoPage infoPageFor(const std::string& sceneName) {
-  if (sceneName == "credit") return {"CreditsPageButton", "menus/credits_page", "enter_credit"};
-  if (sceneName == "othergames") return {"OtherGamesPageButton", "menus/other_games_page", "enter_othergames"};
+  if (sceneName == kCreditSceneName) return {"CreditsPageButton", "menus/credits_page", "enter_credit"};
+  if (sceneName == kOtherGamesSceneName) return {"OtherGamesPageButton", "menus/other_games_page", "enter_othergames"};
   return {"AboutPageButton", "menus/about_page", "enter_about"};
 }
 
@@ -18,7 +20,7 @@ InfoPageScene::InfoPageScene(platform::Engine& engine, GameServices& services, I
 void InfoPageScene::willEnter() {
   exiting_ = true;
   exit();  // what an earlier visit left
-  PageLayout layout = pageLayout(engine_, page_.pageBase);
+  ui::PageLayout layout = ui::pageLayout(engine_, page_.pageBase);
   pageButton_ = ui::Button::create(engine_, {
                                                 .defaultSrc = layout.file,
                                                 .defaultX = layout.width,
@@ -27,14 +29,14 @@ void InfoPageScene::willEnter() {
                                                     [this](const ui::ButtonEvent& e) {
                                                       if (e.phase != "release" || exiting_) return;
                                                       exiting_ = true;
-                                                      engine_.scenes().gotoScene("optionmenu");
+                                                      engine_.scenes().gotoScene(kOptionMenuSceneName);
                                                     },
                                                 .x = layout.centreX(),
                                                 .y = layout.centreY(),
                                                 .id = page_.buttonId,
                                             });
   view().insert(pageButton_);
-  for (auto& b : makeBorders(view(), layout)) borders_.push_back(b);
+  for (auto& b : ui::makeBorders(view(), layout)) borders_.push_back(b);
 }
 
 void InfoPageScene::enter() {
@@ -43,11 +45,8 @@ void InfoPageScene::enter() {
 }
 
 void InfoPageScene::exit() {
-  if (pageButton_) pageButton_->removeSelf();
-  pageButton_.reset();
-  for (auto& b : borders_)
-    if (auto* o = b.get()) o->removeSelf();
-  borders_.clear();
+  platform::removeAndReset(pageButton_);
+  platform::removeAndClear(borders_);
 }
 
 }  // namespace glorp::screens

@@ -1,13 +1,15 @@
 #include "screens/InterLevelScene.h"
 
-#include <algorithm>
-
 #include "app/Flags.h"
 #include "app/GameServices.h"
+#include "app/SceneNames.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
+#include "app/ui/ImageDef.h"
+#include "app/ui/MenuPage.h"
 #include "platform/engine/Engine.h"
-#include "screens/MenuPage.h"
+
+#include <algorithm>
 
 namespace glorp::screens {
 
@@ -27,13 +29,6 @@ std::shared_ptr<platform::TextObject> textBox(const std::string& text, double si
   return t;
 }
 
-std::shared_ptr<platform::ImageObject> topLeftImage(const std::string& file, double w, double h, double x, double y) {
-  auto img = platform::ImageObject::create(file, w, h);
-  img->setReferencePoint(platform::RefPoint::TopLeft);
-  img->setPosition(x, y);
-  return img;
-}
-
 }  // namespace
 
 NameBox communityNameBox(size_t nameBytes) {
@@ -42,9 +37,9 @@ NameBox communityNameBox(size_t nameBytes) {
 }
 
 std::string interLevelNextScene(std::optional<double> world, std::optional<double> level) {
-  if ((world && *world == 0) || !level || *level <= 9) return "level";
-  if (*level == 10) return "storyCard";
-  return "worldmenu";
+  if ((world && *world == 0) || !level || *level <= 9) return kLevelSceneName;
+  if (*level == 10) return kStoryCardSceneName;
+  return kWorldMenuSceneName;
 }
 
 InterLevelScene::InterLevelScene(platform::Engine& engine, GameServices& services)
@@ -77,18 +72,7 @@ void InterLevelScene::willEnter() {
 }
 
 void InterLevelScene::buildCommunityPage() {
-  const auto& stage = engine_.stage();
-  std::shared_ptr<platform::RectShape> page;
-  if (engine_.system().info().isIPad()) {
-    page = platform::RectShape::create(960, 720);
-    page->setReferencePoint(platform::RefPoint::TopLeft);
-    page->setPosition(stage.screenOriginX(), stage.screenOriginY());
-  } else {
-    page = platform::RectShape::create(960 - 2 * stage.screenOriginX(), 640);
-    page->setReferencePoint(platform::RefPoint::TopLeft);
-    page->setPosition(stage.screenOriginX(), 0);
-  }
-  page->style.fill = kWhite;
+  auto page = ui::whitePage(engine_);
   page->name = "page";
   view().insert(page);
 
@@ -106,18 +90,20 @@ void InterLevelScene::buildCommunityPage() {
 
 void InterLevelScene::buildLevelPage() {
   const std::string w = numberText(worldNum_);
-  PageLayout layout = pageLayout(engine_, "levelbuttons/W" + w);
-  auto page = topLeftImage(layout.file, layout.width, layout.height, layout.left, layout.top);
+  ui::PageLayout layout = ui::pageLayout(engine_, "levelbuttons/W" + w);
+  auto page = ui::topLeftImage(layout.image());
   page->name = "page";
   view().insert(page);
-  makeBorders(view(), layout);
-  auto card = topLeftImage("levelbuttons/W" + w + "_load.png", 352, 390, 308, 116);
+  ui::makeBorders(view(), layout);
+  auto card = ui::topLeftImage(
+      {.file = "levelbuttons/W" + w + "_load.png", .left = 308, .top = 116, .width = 352, .height = 390});
   card->name = "card";
   view().insert(card);
   auto number = textBox(numberText(levelNum_), 100, *levelNum_ == 1 ? 465 : 455, 300, 203, kWhite);
   number->name = "levelNumber";
   view().insert(number);
-  auto loading = topLeftImage("levelbuttons/W" + w + "_loading.png", 170, 50, 413, 555);
+  auto loading = ui::topLeftImage(
+      {.file = "levelbuttons/W" + w + "_loading.png", .left = 413, .top = 555, .width = 170, .height = 50});
   loading->name = "loading";
   view().insert(loading);
 }

@@ -1,13 +1,16 @@
 #include "screens/LevelMenuScene.h"
 
-#include <array>
-
 #include "app/Flags.h"
 #include "app/GameServices.h"
+#include "app/SceneNames.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
+#include "app/ui/ImageDef.h"
+#include "app/ui/MenuPage.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
-#include "screens/MenuPage.h"
+
+#include <array>
 
 namespace glorp::screens {
 
@@ -27,13 +30,6 @@ bool objective(double world, double level, char which) {
   std::string key = "world_" + platform::formatNumber(world) + "_" + platform::formatNumber(level) + "_" + which +
                     "_objective";
   return platform::truthy(retrieveSettings(key));
-}
-
-std::shared_ptr<platform::ImageObject> topLeftImage(const std::string& file, double w, double h, double x, double y) {
-  auto img = platform::ImageObject::create(file, w, h);
-  img->setReferencePoint(platform::RefPoint::TopLeft);
-  img->setPosition(x, y);
-  return img;
 }
 
 }  // namespace
@@ -65,9 +61,9 @@ void LevelMenuScene::willEnter() {
   worldNum_ = platform::asNumber(getFlag("currentWorld")).value_or(0);
   if (isMusicOn_) switchMusic("music_theme");
 
-  PageLayout layout = pageLayout(engine_, "levelbuttons/W" + worldText(worldNum_));
-  backgroundImage_ = view().insert(topLeftImage(layout.file, layout.width, layout.height, layout.left, layout.top));
-  auto borders = makeBorders(view(), layout);
+  ui::PageLayout layout = ui::pageLayout(engine_, "levelbuttons/W" + worldText(worldNum_));
+  backgroundImage_ = view().insert(ui::topLeftImage(layout.image()));
+  auto borders = ui::makeBorders(view(), layout);
   if (borders.size() == 2) {
     borderLeft_ = borders[0];
     borderRight_ = borders[1];
@@ -112,8 +108,12 @@ void LevelMenuScene::makeLevelButton(int n) {
     const char which[] = {'A', 'B', 'C'};
     for (int i = 0; i < 3; ++i) {
       bool earned = objective(worldNum_, n, which[i]);
-      auto star = earned ? topLeftImage("buttons/star_gold_small.png", 24, 24, starX[i], 12)
-                         : topLeftImage("buttons/star_shadow_small.png", 19, 18, starX[i], 12);
+      auto star =
+          earned
+              ? ui::topLeftImage(
+                    {.file = "buttons/star_gold_small.png", .left = starX[i], .top = 12, .width = 24, .height = 24})
+              : ui::topLeftImage(
+                    {.file = "buttons/star_shadow_small.png", .left = starX[i], .top = 12, .width = 19, .height = 18});
       star->name = std::string("star") + which[i];
       button->insert(star);
     }
@@ -171,7 +171,7 @@ void LevelMenuScene::onLevelRelease(const std::string& id) {
     setFlag("currentLevel", b.levelNum);
     auto world = platform::asNumber(getFlag("currentWorld"));
     bool intro = world && *world == 1 && b.levelNum == 1;
-    engine_.scenes().gotoScene(intro ? "storyCard" : "interLevel", "crossFade");
+    engine_.scenes().gotoScene(intro ? kStoryCardSceneName : kInterLevelSceneName, "crossFade");
     return;
   }
   exiting_ = false;  // a locked level: the screen goes on
@@ -183,24 +183,16 @@ void LevelMenuScene::onBackRelease() {
   playTap();
   // World 1's last level decides, whatever world is shown.
   if (!objective(1, getNumLevels(), 'A'))
-    engine_.scenes().gotoScene("mainmenu");
+    engine_.scenes().gotoScene(kMainMenuSceneName);
   else
-    engine_.scenes().gotoScene("worldmenu", "crossFade");
+    engine_.scenes().gotoScene(kWorldMenuSceneName, "crossFade");
 }
 
 void LevelMenuScene::removeButtons() {
-  for (auto& b : buttons_)
-    if (b.button) b.button->removeSelf();
-  buttons_.clear();
-  if (backButton_) backButton_->removeSelf();
-  backButton_.reset();
+  platform::removeAndClear(buttons_, &LevelButton::button);
+  platform::removeAndReset(backButton_);
 }
 
-void LevelMenuScene::removePage() {
-  for (auto* ref : {&backgroundImage_, &borderLeft_, &borderRight_}) {
-    if (auto* o = ref->get()) o->removeSelf();
-    ref->reset();
-  }
-}
+void LevelMenuScene::removePage() { platform::removeAndReset(backgroundImage_, borderLeft_, borderRight_); }
 
 }  // namespace glorp::screens

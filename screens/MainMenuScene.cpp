@@ -1,15 +1,17 @@
 #include "screens/MainMenuScene.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "app/Config.h"
 #include "app/Flags.h"
 #include "app/GameServices.h"
+#include "app/SceneNames.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
+#include "app/ui/MenuPage.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
-#include "screens/MenuPage.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace glorp::screens {
 
@@ -56,11 +58,11 @@ void MainMenuScene::willEnter() {
 
   // The page of an earlier visit is still here when this scene was kept.
   removePage();
-  PageLayout layout = pageLayout(engine_, "menus/main_page");
+  ui::PageLayout layout = ui::pageLayout(engine_, "menus/main_page");
   auto page = platform::ImageObject::create(layout.file, layout.width, layout.height);
   page->setPosition(layout.centreX(), layout.centreY());
   page_.push_back(view().insert(page));
-  for (auto& b : makeBorders(view(), layout)) page_.push_back(b);
+  for (auto& b : ui::makeBorders(view(), layout)) page_.push_back(b);
 }
 
 void MainMenuScene::enter() {
@@ -88,16 +90,9 @@ void MainMenuScene::enter() {
   services_.analytics().logEvent("enter_mainmenu");
 }
 
-void MainMenuScene::exit() {
-  for (auto& a : areas_) a->removeSelf();
-  areas_.clear();
-}
+void MainMenuScene::exit() { platform::removeAndClear(areas_); }
 
-void MainMenuScene::removePage() {
-  for (auto& p : page_)
-    if (auto* o = p.get()) o->removeSelf();
-  page_.clear();
-}
+void MainMenuScene::removePage() { platform::removeAndClear(page_); }
 
 void MainMenuScene::onRelease(const std::string& id) {
   if (isSoundOn_) playSound(getSound("tapsound"));
@@ -107,17 +102,17 @@ void MainMenuScene::onRelease(const std::string& id) {
   } else if (id == "LevelButton") {
     chooseLevel();
   } else if (id == "StoreButton") {
-    scenes.gotoScene("storemenu");
+    scenes.gotoScene(kStoreMenuSceneName);
   } else if (id == "OptionsButton") {
-    scenes.gotoScene("optionmenu");
+    scenes.gotoScene(kOptionMenuSceneName);
   } else if (id == "AchievementsButton") {
-    scenes.gotoScene("achievementmenu");
+    scenes.gotoScene(kAchievementMenuSceneName);
   } else if (id == "BioButton") {
-    scenes.gotoScene("biomenu");
+    scenes.gotoScene(kBioMenuSceneName);
   } else if (id == kCommunityArea.id) {
     // Entered from the main menu, the browser opens on "featured".
     setFlag("communityMenuTab", "featured");
-    scenes.gotoScene("communitymenu");
+    scenes.gotoScene(kCommunityMenuSceneName);
   }
 }
 
@@ -125,22 +120,22 @@ void MainMenuScene::continuePlaying() {
   double worlds = platform::asNumber(retrieveSettings("worlds")).value_or(0);
   auto choice = firstUnclearedLevel(worlds, getNumLevels(), [](int w, int l) { return levelCleared(w, l); });
   if (!choice) {
-    engine_.scenes().gotoScene("worldmenu");
+    engine_.scenes().gotoScene(kWorldMenuSceneName);
     return;
   }
   setFlag("currentWorld", choice->world);
   setFlag("currentLevel", choice->level);
   setFlag("incrementLevel", nullptr);
   bool firstLevel = choice->world == 1 && choice->level == 1;
-  engine_.scenes().gotoScene(firstLevel ? "storyCard" : "interLevel", "crossFade");
+  engine_.scenes().gotoScene(firstLevel ? kStoryCardSceneName : kInterLevelSceneName, "crossFade");
 }
 
 void MainMenuScene::chooseLevel() {
   if (!levelCleared(1, getNumLevels())) {
     setFlag("currentWorld", 1);
-    engine_.scenes().gotoScene("levelmenu");
+    engine_.scenes().gotoScene(kLevelMenuSceneName);
   } else {
-    engine_.scenes().gotoScene("worldmenu");
+    engine_.scenes().gotoScene(kWorldMenuSceneName);
   }
 }
 

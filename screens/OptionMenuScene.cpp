@@ -2,10 +2,12 @@
 
 #include "app/Config.h"
 #include "app/GameServices.h"
+#include "app/SceneNames.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
+#include "app/ui/MenuPage.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
-#include "screens/MenuPage.h"
 
 namespace glorp::screens {
 
@@ -27,14 +29,12 @@ OptionMenuScene::OptionMenuScene(platform::Engine& engine, GameServices& service
 void OptionMenuScene::willEnter() {
   exiting_ = true;
   // The page of an earlier visit is still here when this scene was kept.
-  for (auto& p : page_)
-    if (auto* o = p.get()) o->removeSelf();
-  page_.clear();
-  PageLayout layout = pageLayout(engine_, "menus/options_page");
+  platform::removeAndClear(page_);
+  ui::PageLayout layout = ui::pageLayout(engine_, "menus/options_page");
   auto page = platform::ImageObject::create(layout.file, layout.width, layout.height);
   page->setPosition(layout.centreX(), layout.centreY());
   page_.push_back(view().insert(page));
-  for (auto& b : makeBorders(view(), layout)) page_.push_back(b);
+  for (auto& b : ui::makeBorders(view(), layout)) page_.push_back(b);
 }
 
 void OptionMenuScene::enter() {
@@ -101,13 +101,13 @@ void OptionMenuScene::onRelease(const std::string& role) {
     if (soundOn_) playSound(getSound("tapsound"));
     showRow();
   } else if (role == "about") {
-    leave("about");
+    leave(kAboutSceneName);
   } else if (role == "credits") {
-    leave("credit");
+    leave(kCreditSceneName);
   } else if (role == "othergames") {
-    leave("othergames");
+    leave(kOtherGamesSceneName);
   } else if (role == "back") {
-    leave("mainmenu");
+    leave(kMainMenuSceneName);
   }
 }
 

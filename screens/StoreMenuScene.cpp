@@ -3,18 +3,20 @@
 
 #include "screens/StoreMenuScene.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "app/CommaFormat.h"
 #include "app/GameServices.h"
+#include "app/SceneNames.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
 #include "app/WorldUnlocks.h"
 #include "app/ui/BalanceDisplay.h"
+#include "app/ui/MenuPage.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
-#include "screens/MenuPage.h"
 #include "screens/StoreMenuCatalog.h"
+
+#include <cmath>
+#include <cstdio>
 
 namespace glorp::screens {
 
@@ -28,14 +30,12 @@ StoreMenuScene::StoreMenuScene(platform::Engine& engine, GameServices& services)
 const std::string& StoreMenuScene::creatureShown() const { return outfitCatalog()[creature_].id; }
 
 void StoreMenuScene::willEnter() {
-  for (auto& p : page_)
-    if (auto* o = p.get()) o->removeSelf();
-  page_.clear();
-  PageLayout layout = pageLayout(engine_, "menus/store_page");
+  platform::removeAndClear(page_);
+  ui::PageLayout layout = ui::pageLayout(engine_, "menus/store_page");
   auto page = platform::ImageObject::create(layout.file, layout.width, layout.height);
   page->setPosition(layout.centreX(), layout.centreY());
   page_.push_back(view().insert(page));
-  for (auto& b : makeBorders(view(), layout)) page_.push_back(b);
+  for (auto& b : ui::makeBorders(view(), layout)) page_.push_back(b);
 }
 
 long long StoreMenuScene::storedNumber(const char* key) const {
@@ -83,9 +83,7 @@ void StoreMenuScene::exit() {
   buyableTexts_.clear();
   if (backButton_) backButton_->removeSelf();
   retired_.push_back(std::move(backButton_));
-  for (auto& p : page_)
-    if (auto* o = p.get()) o->removeSelf();
-  page_.clear();
+  platform::removeAndClear(page_);
 }
 
 void StoreMenuScene::destroy() {
@@ -104,7 +102,7 @@ void StoreMenuScene::onBack(const ui::ButtonEvent& e) {
     showStoreMain();
     return;
   }
-  engine_.scenes().gotoScene("mainmenu");
+  engine_.scenes().gotoScene(kMainMenuSceneName);
 }
 
 void StoreMenuScene::pay(long long amount) {
@@ -224,9 +222,7 @@ void StoreMenuScene::clearStoreScreen(Screen next) {
     retired_.push_back(std::move(b.button));
   }
   offerButtons_.clear();
-  for (auto& t : offerTexts_)
-    if (auto* o = t.get()) o->removeSelf();
-  offerTexts_.clear();
+  platform::removeAndClear(offerTexts_);
   for (auto it = buyableTexts_.begin(); it != buyableTexts_.end();) {
     if (it->first == "coin") {
       ++it;

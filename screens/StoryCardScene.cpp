@@ -2,23 +2,19 @@
 
 #include "app/Flags.h"
 #include "app/GameServices.h"
+#include "app/SceneNames.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
+#include "app/ui/ImageDef.h"
+#include "app/ui/MenuPage.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
-#include "screens/MenuPage.h"
 
 namespace glorp::screens {
 
 namespace {
 
 std::string numberText(const std::optional<double>& n) { return n ? platform::formatNumber(*n) : std::string(); }
-
-std::shared_ptr<platform::ImageObject> topLeftImage(const std::string& file, double w, double h, double x, double y) {
-  auto img = platform::ImageObject::create(file, w, h);
-  img->setReferencePoint(platform::RefPoint::TopLeft);
-  img->setPosition(x, y);
-  return img;
-}
 
 }  // namespace
 
@@ -28,8 +24,7 @@ StoryCardScene::StoryCardScene(platform::Engine& engine, GameServices& services)
 void StoryCardScene::willEnter() {
   // A kept scene may still hold the card of its last visit.
   removeCard();
-  if (cardButton_) cardButton_->removeSelf();
-  cardButton_.reset();
+  platform::removeAndReset(cardButton_);
 
   isMusicOn_ = platform::truthy(retrieveSettings("isMusicOn"));
   levelNum_ = platform::asNumber(getFlag("currentLevel"));
@@ -39,19 +34,20 @@ void StoryCardScene::willEnter() {
   pageNum_ = 1;
   completion_ = levelNum_ && worldNum_ && *levelNum_ == getNumLevels() + 1;
 
-  PageLayout layout;
+  ui::PageLayout layout;
   if (completion_) {
     const std::string w = numberText(worldNum_);
-    layout = pageLayout(engine_, "levelbuttons/W" + w);
-    card_ = view().insert(topLeftImage(layout.file, layout.width, layout.height, layout.left, layout.top));
-    auto borders = makeBorders(view(), layout);
+    layout = ui::pageLayout(engine_, "levelbuttons/W" + w);
+    card_ = view().insert(ui::topLeftImage(layout.image()));
+    auto borders = ui::makeBorders(view(), layout);
     if (borders.size() == 2) {
       borderLeft_ = borders[0];
       borderRight_ = borders[1];
     }
-    cardIcon_ = view().insert(topLeftImage("levelbuttons/W" + w + "_beat.png", 532, 411, 214, 143));
+    cardIcon_ = view().insert(ui::topLeftImage(
+        {.file = "levelbuttons/W" + w + "_beat.png", .left = 214, .top = 143, .width = 532, .height = 411}));
   } else {
-    layout = pageLayout(engine_, "levelbuttons/card0_1");
+    layout = ui::pageLayout(engine_, "levelbuttons/card0_1");
     showIntroPage(1);
   }
   if (isMusicOn_) {
@@ -76,10 +72,10 @@ void StoryCardScene::willEnter() {
 
 void StoryCardScene::showIntroPage(int n) {
   removeCard();
-  PageLayout layout = pageLayout(engine_, "levelbuttons/card0_" + std::to_string(n));
+  ui::PageLayout layout = ui::pageLayout(engine_, "levelbuttons/card0_" + std::to_string(n));
   // The new page goes under the card button.
-  card_ = view().insert(topLeftImage(layout.file, layout.width, layout.height, layout.left, layout.top), 0);
-  auto borders = makeBorders(view(), layout);
+  card_ = view().insert(ui::topLeftImage(layout.image()), 0);
+  auto borders = ui::makeBorders(view(), layout);
   if (borders.size() == 2) {
     borderLeft_ = borders[0];
     borderRight_ = borders[1];
@@ -117,7 +113,7 @@ void StoryCardScene::onRelease() {
   if (completion_) {
     if (!hasLoaded_) return;
     left_ = true;
-    engine_.scenes().gotoScene("worldmenu", "crossFade");
+    engine_.scenes().gotoScene(kWorldMenuSceneName, "crossFade");
     return;
   }
   if (pageNum_ < kIntroPages) {
@@ -128,19 +124,11 @@ void StoryCardScene::onRelease() {
   }
   if (!hasLoaded_) return;
   left_ = true;
-  engine_.scenes().gotoScene("interLevel", "crossFade");
+  engine_.scenes().gotoScene(kInterLevelSceneName, "crossFade");
 }
 
-void StoryCardScene::exit() {
-  if (cardButton_) cardButton_->removeSelf();
-  cardButton_.reset();
-}
+void StoryCardScene::exit() { platform::removeAndReset(cardButton_); }
 
-void StoryCardScene::removeCard() {
-  for (auto* ref : {&card_, &cardIcon_, &borderLeft_, &borderRight_}) {
-    if (auto* o = ref->get()) o->removeSelf();
-    ref->reset();
-  }
-}
+void StoryCardScene::removeCard() { platform::removeAndReset(card_, cardIcon_, borderLeft_, borderRight_); }
 
 }  // namespace glorp::screens

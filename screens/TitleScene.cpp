@@ -1,8 +1,10 @@
 #include "screens/TitleScene.h"
 
 #include "app/GameServices.h"
+#include "app/SceneNames.h"
+#include "app/ui/MenuPage.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
-#include "screens/MenuPage.h"
 
 namespace glorp::screens {
 
@@ -10,7 +12,7 @@ TitleScene::TitleScene(platform::Engine& engine, GameServices& services) : engin
 
 void TitleScene::willEnter() {
   left_ = false;
-  PageLayout page = pageLayout(engine_, "menus/title");
+  ui::PageLayout page = ui::pageLayout(engine_, "menus/title");
   titleButton_ = ui::Button::create(engine_, {
                                                  .defaultSrc = page.file,
                                                  .defaultX = page.width,
@@ -26,7 +28,7 @@ void TitleScene::willEnter() {
   view().insert(titleButton_);
   std::vector<platform::DisplayObject*> shown{titleButton_.get()};
   borders_.clear();
-  for (auto& b : makeBorders(view(), page)) {
+  for (auto& b : ui::makeBorders(view(), page)) {
     borders_.push_back(b);
     shown.push_back(b.get());
   }
@@ -41,11 +43,8 @@ void TitleScene::willEnter() {
 void TitleScene::enter() { services_.analytics().logEvent("enter_title"); }
 
 void TitleScene::exit() {
-  if (titleButton_) titleButton_->removeSelf();
-  titleButton_.reset();
-  for (auto& b : borders_)
-    if (auto* o = b.get()) o->removeSelf();
-  borders_.clear();
+  platform::removeAndReset(titleButton_);
+  platform::removeAndClear(borders_);
 }
 
 void TitleScene::leave() {
@@ -53,7 +52,7 @@ void TitleScene::leave() {
   left_ = true;
   if (startTimer_) engine_.runtime().cancelTimer(startTimer_);
   startTimer_ = 0;
-  engine_.scenes().gotoScene("mainmenu", "crossFade");
+  engine_.scenes().gotoScene(kMainMenuSceneName, "crossFade");
 }
 
 }  // namespace glorp::screens

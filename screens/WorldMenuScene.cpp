@@ -3,14 +3,16 @@
 #include "app/CommaFormat.h"
 #include "app/Flags.h"
 #include "app/GameServices.h"
+#include "app/SceneNames.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
 #include "app/WorldUnlocks.h"
 #include "app/ui/BalanceDisplay.h"
+#include "app/ui/MenuPage.h"
 #include "platform/display/FrameFile.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
 #include "platform/system/Paths.h"
-#include "screens/MenuPage.h"
 
 #include <cstdio>
 
@@ -122,25 +124,17 @@ void WorldMenuScene::enter() {
 void WorldMenuScene::exit() {
   cancelTimer(removeButtonsTimer_);
   cancelTimer(closeDialogTimer_);
-  for (auto& s : backgroundSprites_)
-    if (auto* o = s.sprite.get()) o->removeSelf();
-  backgroundSprites_.clear();
+  platform::removeAndClear(backgroundSprites_, &WorldSprite::sprite);
   removeWorldButtons();
   removeWorldDialog();
   for (auto& [name, sheet] : objectSpriteSheets_)
     if (sheet) sheet->dispose();
   objectSpriteSheets_.clear();
   objectSpriteSets_.clear();
-  if (backButton_) backButton_->removeSelf();
-  backButton_.reset();
+  platform::removeAndReset(backButton_);
 }
 
-void WorldMenuScene::removePage() {
-  for (auto* r : {&backgroundImage_, &borderLeft_, &borderRight_}) {
-    if (auto* o = r->get()) o->removeSelf();
-    r->reset();
-  }
-}
+void WorldMenuScene::removePage() { platform::removeAndReset(backgroundImage_, borderLeft_, borderRight_); }
 
 void WorldMenuScene::spritesToFront() {
   for (auto& s : backgroundSprites_)
@@ -154,10 +148,10 @@ void WorldMenuScene::makeWorldButtons() {
 
   double worlds = storedWorlds();
   std::string base = "levelbuttons/worldmap_" + platform::formatNumber(worlds);
-  PageLayout layout = pageLayout(engine_, base);
+  ui::PageLayout layout = ui::pageLayout(engine_, base);
   auto page = platform::ImageObject::create(layout.file, layout.width, layout.height);
   page->setPosition(layout.centreX(), layout.centreY());
-  auto borders = makeBorders(view(), layout);
+  auto borders = ui::makeBorders(view(), layout);
   for (auto it = borders.rbegin(); it != borders.rend(); ++it) view().toBack(it->get());
   if (borders.size() == 2) {
     borderLeft_ = borders[0];
@@ -189,11 +183,7 @@ void WorldMenuScene::makeWorldButtons() {
   spritesToFront();
 }
 
-void WorldMenuScene::removeWorldButtons() {
-  for (auto& b : worldButtons_)
-    if (b.button) b.button->removeSelf();
-  worldButtons_.clear();
-}
+void WorldMenuScene::removeWorldButtons() { platform::removeAndClear(worldButtons_, &WorldButton::button); }
 
 void WorldMenuScene::onWorldRelease(int world, bool open) {
   if (exiting_) return;
@@ -201,7 +191,7 @@ void WorldMenuScene::onWorldRelease(int world, bool open) {
     exiting_ = true;
     setFlag("currentWorld", world);
     playIfOn("tapsound");
-    engine_.scenes().gotoScene("levelmenu", "crossFade");
+    engine_.scenes().gotoScene(kLevelMenuSceneName, "crossFade");
     return;
   }
   playIfOn("tapsound");
@@ -312,11 +302,8 @@ void WorldMenuScene::closeDialogSoon() {
 
 void WorldMenuScene::removeWorldDialog() {
   if (!dialogShows()) return;
-  if (auto* o = worldDialog_.get()) o->removeSelf();
-  worldDialog_.reset();
-  for (auto& c : worldDialogComponents_)
-    if (auto* o = c.get()) o->removeSelf();
-  worldDialogComponents_.clear();
+  platform::removeAndReset(worldDialog_);
+  platform::removeAndClear(worldDialogComponents_);
   dialogWorld_ = 0;
   dialogPrice_ = 0;
 }
@@ -336,7 +323,7 @@ void WorldMenuScene::onBack() {
     return;
   }
   exiting_ = true;
-  engine_.scenes().gotoScene("mainmenu");
+  engine_.scenes().gotoScene(kMainMenuSceneName);
 }
 
 void WorldMenuScene::cancelTimer(platform::TimerId& id) {

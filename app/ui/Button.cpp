@@ -2,6 +2,7 @@
 
 #include "app/GameServices.h"
 #include "platform/codec/PngSize.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
 
 #include <cstdio>
@@ -92,12 +93,7 @@ void Button::makeLabel(const std::string& text) {
   setLabelLook(labelPressed_);
 }
 
-void Button::removeLabel() {
-  for (auto* r : {&text_, &shadow_, &highlight_}) {
-    if (auto* o = r->get()) o->removeSelf();
-    r->reset();
-  }
-}
+void Button::removeLabel() { platform::removeAndReset(text_, shadow_, highlight_); }
 
 void Button::setText(const std::string& text) {
   removeLabel();
@@ -105,8 +101,7 @@ void Button::setText(const std::string& text) {
 }
 
 void Button::setDefaultImg(const ButtonImage& image) {
-  if (auto* old = defaultImg_.get()) old->removeSelf();
-  defaultImg_.reset();
+  platform::removeAndReset(defaultImg_);
   if (auto img = makeImage(image)) {
     insert(img);
     defaultImg_ = img;
@@ -114,8 +109,7 @@ void Button::setDefaultImg(const ButtonImage& image) {
 }
 
 void Button::setOverImg(const ButtonImage& image) {
-  if (auto* old = overImg_.get()) old->removeSelf();
-  overImg_.reset();
+  platform::removeAndReset(overImg_);
   if (auto img = makeImage(image)) {
     img->setVisible(false);
     insert(img);
@@ -123,12 +117,7 @@ void Button::setOverImg(const ButtonImage& image) {
   }
 }
 
-void Button::clean() {
-  for (auto* r : {&defaultImg_, &overImg_}) {
-    if (auto* o = r->get()) o->removeSelf();
-    r->reset();
-  }
-}
+void Button::clean() { platform::removeAndReset(defaultImg_, overImg_); }
 
 void Button::setActive(bool active) {
   isActive_ = active;

@@ -1,16 +1,18 @@
 #include "community/rating/RateMenuScene.h"
 
-#include <array>
-#include <cstdio>
-#include <utility>
-
 #include "app/Flags.h"
 #include "app/GameServices.h"
+#include "app/SceneNames.h"
 #include "app/ServerHelpers.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
 #include "app/ui/Button.h"
 #include "platform/codec/Value.h"
+#include "platform/display/RemoveAndReset.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
 
 namespace glorp::community {
 
@@ -160,7 +162,7 @@ void RateMenuScene::finish(const std::string& message) {
       kLeaveDelayMs,
       [this] {
         leaveTimer_ = 0;
-        engine_.scenes().gotoScene("communitymenu", "crossFade");
+        engine_.scenes().gotoScene(kCommunityMenuSceneName, "crossFade");
       },
       1, owner());
 }
@@ -176,11 +178,7 @@ void RateMenuScene::setPageText(const std::string& text) {
   t->setPosition(0, 0);
 }
 
-void RateMenuScene::removeStars() {
-  for (auto& s : stars_)
-    if (auto* b = s.get()) b->removeSelf();
-  stars_.clear();
-}
+void RateMenuScene::removeStars() { platform::removeAndClear(stars_); }
 
 void RateMenuScene::removePage() {
   if (pending_) client_->cancel(pending_);
@@ -188,11 +186,7 @@ void RateMenuScene::removePage() {
   if (leaveTimer_) engine_.runtime().cancelTimer(leaveTimer_);
   leaveTimer_ = 0;
   removeStars();
-  for (platform::DisplayObject* o : {static_cast<platform::DisplayObject*>(background_.get()),
-                                     static_cast<platform::DisplayObject*>(text_.get())})
-    if (o) o->removeSelf();
-  background_.reset();
-  text_.reset();
+  platform::removeAndReset(background_, text_);
   rating_ = 0;
   tries_ = 0;
 }

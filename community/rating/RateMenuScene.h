@@ -23,8 +23,6 @@ class Button;
 
 namespace glorp::community {
 
-inline constexpr const char* kRateMenuSceneName = "ratemenu";
-
 // The page's text: "Coaster", black, its box's top-left corner at (0, 0).
 // Its box spans the page's 960 points, and its size is the largest up to 96
 // points at which every word stands whole on one line and the lines end

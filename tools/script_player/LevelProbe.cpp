@@ -1,5 +1,6 @@
 #include "tools/script_player/LevelProbe.h"
 
+#include "app/SceneNames.h"
 #include "level/play/LevelSceneHost.h"
 #include "level/play/PlayCommon.h"
 #include "level/rules/Phases.h"
@@ -14,7 +15,7 @@ namespace rules = level::rules;
 namespace play = level::play;
 
 level::LevelScene* loadedLevel(platform::Engine& engine) {
-  auto* host = dynamic_cast<level::LevelSceneHost*>(engine.scenes().find(level::kLevelSceneName));
+  auto* host = dynamic_cast<level::LevelSceneHost*>(engine.scenes().find(kLevelSceneName));
   return host && host->isLoaded() ? host->record() : nullptr;
 }
 

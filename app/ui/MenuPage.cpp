@@ -1,8 +1,8 @@
-#include "screens/MenuPage.h"
+#include "app/ui/MenuPage.h"
 
 #include "platform/engine/Engine.h"
 
-namespace glorp::screens {
+namespace glorp::ui {
 
 namespace {
 constexpr double kBorderWidth = 88;
@@ -37,4 +37,15 @@ std::vector<std::shared_ptr<platform::ImageObject>> makeBorders(platform::Group&
   return out;
 }
 
-}  // namespace glorp::screens
+std::shared_ptr<platform::RectShape> whitePage(platform::Engine& engine) {
+  const auto& stage = engine.stage();
+  const bool iPad = engine.system().info().isIPad();
+  auto page =
+      iPad ? platform::RectShape::create(960, 720) : platform::RectShape::create(960 - 2 * stage.screenOriginX(), 640);
+  page->setReferencePoint(platform::RefPoint::TopLeft);
+  page->setPosition(stage.screenOriginX(), iPad ? stage.screenOriginY() : 0);
+  page->style.fill = {1, 1, 1, 1};
+  return page;
+}
+
+}  // namespace glorp::ui
