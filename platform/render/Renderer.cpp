@@ -216,10 +216,10 @@ struct Renderer::Impl {
                   to, paint.from.r, paint.from.g, paint.from.b, paint.to.r, paint.to.g, paint.to.b);
     TextTexture* strip = strips.find(key);
     if (!strip) {
-      SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, across ? n : 1,
+      SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, across ? n : 1,
                                          across ? 1 : n);
       if (!t) return false;
-      std::vector<SDL_Color> texels(static_cast<size_t>(n));
+      std::vector<Uint32> texels(static_cast<size_t>(n));
       for (int i = 0; i < n; ++i) {
         // As the triangles do: their corners on whole pixels, colours
         // taken at pixel centres.
@@ -227,7 +227,8 @@ struct Renderer::Impl {
         double t = hi > lo ? std::clamp((from + i + 0.5 - lo) / (hi - lo), 0.0, 1.0) : 0;
         double along = (across ? paint.box.width() : paint.box.height()) * t;
         Point local = across ? Point{paint.box.xMin + along, paint.box.yMin} : Point{paint.box.xMin, paint.box.yMin + along};
-        texels[static_cast<size_t>(i)] = paint.at(local);
+        const SDL_Color c = paint.at(local);
+        texels[static_cast<size_t>(i)] = Uint32{c.a} << 24 | Uint32{c.r} << 16 | Uint32{c.g} << 8 | c.b;
       }
       SDL_UpdateTexture(t, nullptr, texels.data(), across ? n * 4 : 4);
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);

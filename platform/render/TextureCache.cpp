@@ -23,8 +23,14 @@ std::string TextureCache::resolve(const std::string& path) const {
   return (root_ / p).lexically_normal().string();
 }
 
+const std::string& TextureCache::resolvedKey(const std::string& path) const {
+  auto it = resolved_.find(path);
+  if (it == resolved_.end()) it = resolved_.emplace(path, resolve(path)).first;
+  return it->second;
+}
+
 const TextureCache::Picture* TextureCache::get(const std::string& path) {
-  std::string key = resolve(path);
+  const std::string& key = resolvedKey(path);
   auto it = pictures_.find(key);
   if (it == pictures_.end()) {
     Picture pic;
@@ -58,7 +64,7 @@ const TextureCache::Picture* TextureCache::get(const std::string& path) {
 }
 
 void TextureCache::evict(const std::string& path) {
-  auto it = pictures_.find(resolve(path));
+  auto it = pictures_.find(resolvedKey(path));
   if (it == pictures_.end()) return;
   if (it->second.texture) SDL_DestroyTexture(it->second.texture);
   pictures_.erase(it);

@@ -37,6 +37,10 @@ class TextureCache {
   SDL_Renderer* renderer_;
   std::filesystem::path root_;
   std::unordered_map<std::string, Picture> pictures_;
+  // Paths as the objects name them -> resolved paths: resolving builds and
+  // normalises a path, too dear for every picture of every frame.
+  mutable std::unordered_map<std::string, std::string> resolved_;
+  const std::string& resolvedKey(const std::string& path) const;
 };
 
 }  // namespace platform::render_detail
