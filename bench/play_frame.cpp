@@ -1,15 +1,21 @@
 // World 1, level 1 played headless with its recorded solution
 // (tests/solutions/W1L1.script): the level opens, the solution's waits, taps
 // and flicks run untimed, and then every frame of the toss up to the end
-// screen's rest is timed. Three views of the same frames:
+// screen's rest is timed (about 140 frames a play). One iteration is one
+// play, its set-up and tear-down untimed; the Time column is the mean of its
+// frames, so every row reads as one frame:
 //   BM_W1L1Frame          a frame of game logic plus physics, nothing drawn;
 //   BM_W1L1PhysicsStep    the physics step inside that frame alone (the
 //                         level's contact handlers run in it; they only mark
 //                         and queue);
-//   BM_W1L1FrameRendered  the frame and a draw by the headless renderer.
-// One iteration is one play (its set-up and tear-down untimed), so the Time
-// column is per play; the counters give the mean per frame: frame_us (the
-// timed frame), step_us (its physics step) and physics_share (their ratio).
+//   BM_W1L1FrameRendered  the frame and its draw by the headless renderer;
+//   BM_W1L1FrameVsFloor   the same, beside the floor of that draw in bare SDL
+//                         (clear, one screen-sized sky texture and the tiles
+//                         in view as textured quads, the same pictures at the
+//                         same places), the two alternating frame by frame:
+//                         counters ours_us and reference_us.
+// The counters give frames_per_play and, per frame, frame_us, step_us and
+// physics_share.
 // The frame that builds the end screen saves the settings box (synced to
 // disk): wall time above CPU time is mostly those writes.
 //   BM_W1L1LevelEndFrame  the frame with the most saves of the play (the one
@@ -18,20 +24,27 @@
 
 #include "app/SceneNames.h"
 #include "game/GameHooks.h"
+#include "level/record/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Renderer.h"
 #include "platform/system/Paths.h"
 #include "tools/script_player/LevelProbe.h"
 #include "tools/script_player/ScriptPlayer.h"
+#include "tilemap/Map.h"
+#include "tilemap/TileLayer.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -157,53 +170,207 @@ const std::vector<glorp::ScriptLine>* solution(benchmark::State& state) {
   return lines ? &*lines : nullptr;
 }
 
-enum class Timed { Frame, PhysicsStep, FrameRendered };
+// A tile of the frame as the floor draws it: its picture, the part of the
+// picture, and where it lands in the window.
+struct TileQuad {
+  std::string path;
+  SDL_Rect source;
+  SDL_FRect window;
+};
+
+// The tiles of the loaded level's tile layers that show in this frame.
+std::vector<TileQuad> tilesInView(platform::Engine& engine) {
+  std::vector<TileQuad> out;
+  glorp::level::LevelScene* scene = glorp::script::loadedLevel(engine);
+  if (!scene || !scene->map) return out;
+  const platform::Stage& stage = engine.stage();
+  const platform::Point o = stage.contentToWindow({0, 0}), one = stage.contentToWindow({1, 0});
+  const double k = one.x - o.x > 0 ? one.x - o.x : 1;
+  const platform::Transform toWindow{k, 0, 0, k, o.x, o.y};
+  const double w = stage.windowWidth(), h = stage.windowHeight();
+  for (const auto& layer : scene->map->tileLayers) {
+    const platform::Group* group = layer->getVisual();
+    if (!group || !group->isVisible()) continue;
+    for (const auto& tile : group->children()) {
+      if (!tile->isVisible()) continue;
+      TileQuad q;
+      std::optional<platform::Bounds> source;
+      if (tile->kind() == platform::ObjectKind::Image) {
+        const auto& image = static_cast<const platform::ImageObject&>(*tile);
+        q.path = image.path;
+        source = image.source;
+      } else if (tile->kind() == platform::ObjectKind::Sprite) {
+        const auto& sprite = static_cast<const platform::SpriteObject&>(*tile);
+        const platform::SheetFrame* f = sprite.sheet() ? sprite.sheet()->frame(sprite.sheetFrame()) : nullptr;
+        if (!f) continue;
+        q.path = sprite.sheet()->path();
+        source = f->source;
+      } else {
+        continue;
+      }
+      const platform::Transform m = tile->contentTransform().then(toWindow);
+      const platform::Bounds b = tile->localBounds();
+      const platform::Point p0 = m.apply({b.xMin, b.yMin}), p1 = m.apply({b.xMax, b.yMax});
+      if (std::max(p0.x, p1.x) < 0 || std::max(p0.y, p1.y) < 0 || std::min(p0.x, p1.x) > w ||
+          std::min(p0.y, p1.y) > h)
+        continue;
+      q.window = {static_cast<float>(std::min(p0.x, p1.x)), static_cast<float>(std::min(p0.y, p1.y)),
+                  static_cast<float>(std::abs(p1.x - p0.x)), static_cast<float>(std::abs(p1.y - p0.y))};
+      q.source = source ? SDL_Rect{static_cast<int>(source->xMin), static_cast<int>(source->yMin),
+                                   static_cast<int>(source->width()), static_cast<int>(source->height())}
+                        : SDL_Rect{0, 0, 0, 0};
+      out.push_back(std::move(q));
+    }
+  }
+  return out;
+}
+
+// The least a bare SDL program does to draw the frame's background: its own
+// software renderer on a 960 x 640 surface, a clear, one screen-sized sky
+// texture copied whole, and each tile copied from its picture (loaded as
+// the game loads it, in the frame's pixel format).
+class BareFloor {
+ public:
+  BareFloor() {
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (target_) renderer_ = SDL_CreateSoftwareRenderer(target_);
+  }
+  ~BareFloor() {
+    for (auto& [path, t] : pictures_)
+      if (t) SDL_DestroyTexture(t);
+    if (sky_) SDL_DestroyTexture(sky_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (target_) SDL_FreeSurface(target_);
+  }
+  BareFloor(const BareFloor&) = delete;
+  BareFloor& operator=(const BareFloor&) = delete;
+
+  bool ok() const { return renderer_ != nullptr; }
+
+  // The sky texture, once, in the level's sky colours (top to bottom).
+  void makeSky(const platform::Color& top, const platform::Color& bottom) {
+    if (sky_ || !renderer_) return;
+    std::vector<Uint32> pixels(static_cast<size_t>(target_->w) * static_cast<size_t>(target_->h));
+    auto byte = [](double v) { return static_cast<Uint32>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    for (int y = 0; y < target_->h; ++y) {
+      const double t = (y + 0.5) / target_->h;
+      const Uint32 px = 0xFF000000u | byte(top.r + (bottom.r - top.r) * t) << 16 |
+                        byte(top.g + (bottom.g - top.g) * t) << 8 | byte(top.b + (bottom.b - top.b) * t);
+      std::fill_n(pixels.begin() + static_cast<ptrdiff_t>(y) * target_->w, target_->w, px);
+    }
+    sky_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, target_->w, target_->h);
+    if (!sky_) return;
+    SDL_UpdateTexture(sky_, nullptr, pixels.data(), target_->w * 4);
+    SDL_SetTextureBlendMode(sky_, SDL_BLENDMODE_NONE);
+  }
+
+  // Loads the pictures the tiles name (untimed: the game has them too).
+  void load(const std::vector<TileQuad>& tiles, const std::filesystem::path& root) {
+    for (const TileQuad& q : tiles) {
+      if (pictures_.count(q.path)) continue;
+      SDL_Texture*& t = pictures_[q.path];
+      std::filesystem::path file = q.path;
+      if (file.is_relative()) file = root / file;
+      SDL_Surface* s = IMG_Load(file.c_str());
+      if (!s) continue;
+      if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+        SDL_FreeSurface(s);
+        s = c;
+      }
+      t = SDL_CreateTextureFromSurface(renderer_, s);
+      SDL_FreeSurface(s);
+      if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    }
+  }
+
+  void draw(const std::vector<TileQuad>& tiles) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (sky_) SDL_RenderCopy(renderer_, sky_, nullptr, nullptr);
+    for (const TileQuad& q : tiles) {
+      auto it = pictures_.find(q.path);
+      if (it == pictures_.end() || !it->second) continue;
+      SDL_RenderCopyF(renderer_, it->second, q.source.w > 0 ? &q.source : nullptr, &q.window);
+    }
+    SDL_RenderFlush(renderer_);
+  }
+
+ private:
+  SDL_Surface* target_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* sky_ = nullptr;
+  std::map<std::string, SDL_Texture*> pictures_;
+};
+
+enum class Timed { Frame, PhysicsStep, FrameRendered, FrameVsFloor };
 
 void playFrames(benchmark::State& state, Timed timed) {
   const auto* lines = solution(state);
   if (!lines) return;
-  double stepSeconds = 0, frameSeconds = 0;
+  const bool draws = timed == Timed::FrameRendered || timed == Timed::FrameVsFloor;
+  std::unique_ptr<BareFloor> floor;
+  if (timed == Timed::FrameVsFloor) {
+    floor = std::make_unique<BareFloor>();
+    if (!floor->ok()) {
+      state.SkipWithError("no bare software renderer");
+      return;
+    }
+  }
+  double stepSeconds = 0, frameSeconds = 0, floorSeconds = 0;
   int64_t frames = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     auto play = std::make_unique<Play>(*lines);
     if (!play->ok()) {
       state.SkipWithError(("the solution does not play: " + play->error()).c_str());
       break;
     }
-    platform::Renderer* renderer = timed == Timed::FrameRendered ? play->engine().renderer() : nullptr;
-    if (timed == Timed::FrameRendered && !renderer) {
+    platform::Renderer* renderer = draws ? play->engine().renderer() : nullptr;
+    if (draws && !renderer) {
       state.SkipWithError("no headless renderer");
       break;
     }
-    state.ResumeTiming();
-    double playSteps = 0;
+    double playFrames = 0, playSteps = 0;
+    int64_t n = 0;
     while (!play->over()) {
       const auto t0 = Clock::now();
       const Clock::duration step = play->frame();
       if (renderer) renderer->render(play->engine().stage());
-      frameSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+      playFrames += std::chrono::duration<double>(Clock::now() - t0).count();
       playSteps += std::chrono::duration<double>(step).count();
-      ++frames;
+      ++n;
+      if (floor) {
+        const std::vector<TileQuad> tiles = tilesInView(play->engine());
+        if (glorp::level::LevelScene* scene = glorp::script::loadedLevel(play->engine()); scene && scene->sky)
+          floor->makeSky(scene->sky->style.gradientFrom, scene->sky->style.gradientTo);
+        floor->load(tiles, resourceRoot());
+        const auto f0 = Clock::now();
+        floor->draw(tiles);
+        floorSeconds += std::chrono::duration<double>(Clock::now() - f0).count();
+      }
     }
+    frameSeconds += playFrames;
     stepSeconds += playSteps;
-    if (timed == Timed::PhysicsStep) state.SetIterationTime(playSteps);
-    state.PauseTiming();
-    play.reset();
-    state.ResumeTiming();
+    frames += n;
+    const double timedSeconds = timed == Timed::PhysicsStep ? playSteps : playFrames;
+    state.SetIterationTime(n > 0 ? timedSeconds / static_cast<double>(n) : 0);
   }
   if (frames == 0) return;
-  // Per frame, in microseconds; the Time column is per play.
+  // Per frame, in microseconds.
   const double n = static_cast<double>(frames);
   state.counters["frames_per_play"] = n / static_cast<double>(state.iterations());
   state.counters["frame_us"] = 1e6 * frameSeconds / n;
   state.counters["step_us"] = 1e6 * stepSeconds / n;
   state.counters["physics_share"] = stepSeconds / frameSeconds;
+  if (floor) {
+    state.counters["ours_us"] = 1e6 * frameSeconds / n;
+    state.counters["reference_us"] = 1e6 * floorSeconds / n;
+  }
 }
 
 void BM_W1L1Frame(benchmark::State& state) { playFrames(state, Timed::Frame); }
 void BM_W1L1PhysicsStep(benchmark::State& state) { playFrames(state, Timed::PhysicsStep); }
 void BM_W1L1FrameRendered(benchmark::State& state) { playFrames(state, Timed::FrameRendered); }
+void BM_W1L1FrameVsFloor(benchmark::State& state) { playFrames(state, Timed::FrameVsFloor); }
 
 void BM_W1L1LevelEndFrame(benchmark::State& state) {
   const auto* lines = solution(state);
@@ -227,9 +394,12 @@ void BM_W1L1LevelEndFrame(benchmark::State& state) {
   state.counters["frame_us"] = 1e6 * seconds / static_cast<double>(state.iterations());
 }
 
-BENCHMARK(BM_W1L1Frame)->Unit(benchmark::kMillisecond);
+// A play takes about a second to set up, so a few plays (each some 140
+// frames) make a sample.
+BENCHMARK(BM_W1L1Frame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_W1L1LevelEndFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_W1L1PhysicsStep)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_W1L1FrameRendered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_W1L1PhysicsStep)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_W1L1FrameRendered)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_W1L1FrameVsFloor)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
