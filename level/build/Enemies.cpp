@@ -11,6 +11,7 @@
 
 #include "level/build/Factories.h"
 #include "level/build/LevelBuild.h"
+#include "level/play/PlayContacts.h"
 #include "level/record/LevelCore.h"
 #include "level/record/LevelScene.h"
 #include "level/rules/Tuning.h"

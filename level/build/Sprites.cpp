@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/GameServices.h"
+#include "level/play/PlayCommon.h"
 #include "level/record/LevelCore.h"
 #include "level/record/LevelScene.h"
 #include "level/rules/Breaking.h"
@@ -67,8 +68,6 @@ std::shared_ptr<platform::SpriteObject> newSprite(const LevelScene& scene, const
   sprite->setSequence("default");
   return sprite;
 }
-
-platform::TimeMs now(const LevelScene& scene) { return scene.engine.runtime().now(); }
 
 }  // namespace
 
@@ -150,7 +149,7 @@ void switchPlayerSprite(LevelScene& scene, const std::string& key, std::optional
   oldSprite->removeSelf();
   scene.player = id;
   sprite->setSequence("default");
-  sprite->play(now(scene));
+  sprite->play(play::now(scene));
   auto frames = scene.objectSpriteFrameCounts.find(key);
   scene.playerSpriteFramesRemaining = nextKey && frames != scene.objectSpriteFrameCounts.end() ? frames->second : 0;
 }

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "level/record/LevelCore.h"
+#include "level/play/PlayCommon.h"
 #include "level/play/PlayContacts.h"
 #include "level/play/PlayEffects.h"
-#include "level/play/PlaySteps.h"
+#include "level/record/LevelCore.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -22,8 +22,6 @@ namespace {
 using rules::ContactAction;
 
 constexpr int kEnemyOneTossKills = 3;
-
-platform::TimeMs nowOf(const LevelScene& level) { return level.engine.runtime().now(); }
 
 // One body of a contact: its game object (null for a tile or any other
 // body), its body handle and what the rules read of it.
@@ -142,7 +140,7 @@ bool markAndQueue(LevelScene& level, Party& p, ContactAction action) {
 void applyHit(LevelScene& level, Party& p, const rules::HitResult& hit) {
   if (!p.rec) return;
   GameObject& rec = *p.rec;
-  rec.lastDamageTime = static_cast<double>(nowOf(level));
+  rec.lastDamageTime = static_cast<double>(play::now(level));
   rec.hitPoints = hit.hitPoints;
   if (hit.broke) {
     markSensor(p);
@@ -179,7 +177,7 @@ rules::CollisionContext collisionContextOf(const LevelScene& level) {
           .smashArmed = armed("smash"),
           .sliceArmed = armed("slice"),
           .flightStartTime = static_cast<double>(level.flightStartTime),
-          .now = static_cast<double>(nowOf(level))};
+          .now = static_cast<double>(play::now(level))};
 }
 
 void onPreCollision(LevelScene& level, const platform::ContactEvent& event) {

@@ -2,10 +2,10 @@
 
 #include "app/GameServices.h"
 #include "app/Settings.h"
+#include "level/play/PlayAchievements.h"
 #include "level/play/PlayCommon.h"
 #include "level/play/PlayEffects.h"
 #include "level/play/PlayLoop.h"
-#include "level/play/PlaySteps.h"
 #include "level/play/PlayTossEnd.h"
 #include "level/play/Powerups.h"
 #include "level/record/LevelCore.h"

@@ -133,7 +133,7 @@ void retryLater(LevelScene& level, GameServices& services, const std::string& id
       kAchievementRetryMs,
       [visit, sp, id] {
         if (auto alive = visit.lock()) {
-          awardAchievement(**alive, id);
+          showAchievement(**alive, id);
         } else if (!isEarned(*sp, id)) {
           record(*sp, id, false);
           unlock(*sp, id);
@@ -150,7 +150,7 @@ std::string achievementName(const std::string& id) {
   return "";
 }
 
-void awardAchievement(LevelScene& level, const std::string& id) {
+void showAchievement(LevelScene& level, const std::string& id) {
   GameServices& services = level.services;
   if (isEarned(services, id)) return;
   if (level.achievementBlock) {

@@ -32,7 +32,7 @@ inline constexpr platform::TimeMs kAchievementRetryMs = 1000;
 // unlocks "com.kestrova.toss.<id>" with its banner when the player is signed
 // in. Once the scene has been left (no pause button) or its record is gone,
 // a waiting award is still recorded and unlocked, without pop-up or sound.
-void awardAchievement(LevelScene& level, const std::string& id);
+void showAchievement(LevelScene& level, const std::string& id);
 
 // The name of an achievement id in the catalogue ("" for an unknown id).
 std::string achievementName(const std::string& id);

@@ -2,6 +2,8 @@
 // that carries its zone name, each acted on once (the entry leaves
 // buttonZones), and the tiles under its removing ButtonZones.
 
+#include "level/play/PlayButtons.h"
+
 #include <variant>
 
 #include "level/build/Factories.h"

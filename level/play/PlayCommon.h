@@ -1,7 +1,9 @@
 #pragma once
-// Small readers and writers that every part of play uses: the clock, the
-// creature, the map's view and scale, the HUD's show and hide, and sounds
-// that follow the level's sound switch.
+// Small readers and writers that every part of the level uses: the clock,
+// the creature, the map's view and scale, the start points, the armed
+// powerups, the preview state of texts and tiles, the creature's body and
+// the button helpers. The HUD's show and hide are LevelCore.h's; sounds that
+// follow the level's sound switch are PlayEffects.h's (playLevelSound).
 
 #include <optional>
 #include <string>

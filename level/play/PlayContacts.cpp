@@ -10,8 +10,11 @@
 
 #include "level/build/Factories.h"
 #include "level/play/EndScreen.h"
+#include "level/play/PlayAchievements.h"
+#include "level/play/PlayButtons.h"
+#include "level/play/PlayCommon.h"
 #include "level/play/PlayEffects.h"
-#include "level/play/PlaySteps.h"
+#include "level/play/PlayLoop.h"
 #include "level/play/PlayTossEnd.h"
 #include "level/record/LevelCore.h"
 #include "level/record/LevelScene.h"
@@ -28,8 +31,6 @@ namespace {
 
 using platform::ContactPhase;
 using platform::DisplayObject;
-
-platform::TimeMs nowOf(const LevelScene& level) { return level.engine.runtime().now(); }
 
 // One body of a contact as the rules read it.
 struct Party {
@@ -147,7 +148,7 @@ void landingSounds(LevelScene& level, const Party& other) {
       return;
     }
   }
-  platform::TimeMs now = nowOf(level);
+  platform::TimeMs now = play::now(level);
   if (!rules::landingSoundDue(level.gamePhase, static_cast<double>(now), static_cast<double>(level.lastSFXPlayTimes["land"])))
     return;
   level.lastSFXPlayTimes["land"] = now;
@@ -225,7 +226,7 @@ void contactEnded(LevelScene& level, const Party& other, bool creatureContact) {
 
 void playExplodeSound(LevelScene& level, const GameObject* object) {
   if (!level.options.isSoundOn) return;
-  platform::TimeMs now = nowOf(level);
+  platform::TimeMs now = play::now(level);
   if (!rules::explodeSoundDue(static_cast<double>(now), static_cast<double>(level.lastSFXPlayTimes["explode"]))) return;
   level.lastSFXPlayTimes["explode"] = now;
   playLevelSound(level, object && object->breakSound ? *object->breakSound : "explode");
@@ -233,7 +234,7 @@ void playExplodeSound(LevelScene& level, const GameObject* object) {
 
 void playCrackSound(LevelScene& level, const GameObject& object, bool breaksOrCrossesHalf) {
   if (!level.options.isSoundOn) return;
-  platform::TimeMs now = nowOf(level);
+  platform::TimeMs now = play::now(level);
   rules::CrackSound sound = rules::crackSoundFor(object.breakSound.has_value(), breaksOrCrossesHalf,
                                                  static_cast<double>(now),
                                                  static_cast<double>(level.lastSFXPlayTimes["crack"]));

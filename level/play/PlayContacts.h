@@ -1,19 +1,37 @@
 #pragma once
-// The contact triggers of a running level (onCollision, PlaySteps.h): pick-ups,
-// end zones, poison, enemies and spears, Buttons and what they act on, force
-// zones, magnet circles, landing sounds, and the AI zones' commands
-// (doAICommands, LevelCore.h). The helpers below are shared with the
-// collision rules (CollisionRules.cpp).
+// The contact triggers of a running level (onCollision): pick-ups, end zones,
+// poison, enemies and spears, Buttons and what they act on, force zones,
+// magnet circles, landing sounds, and the AI zones' commands (doAICommands).
+// The helpers below are shared with the collision rules (CollisionRules.cpp).
 //
 // Everything here may run inside the physics step: it marks bodies (sensor
 // flag, velocities, impulses), makes bodiless display objects and queues
 // work; it never creates or destroys a body.
 
+#include <optional>
 #include <string>
 
 #include "level/record/LevelScene.h"
+#include "platform/physics/ContactEvent.h"
 
 namespace glorp::level {
+
+// The contact handler, registered at the end of the build and removed by
+// stopPhysicsEngine. Called during the physics step: marks and queues only.
+// collideAllMagnetizedObjects calls it outside the step with a Began event
+// whose objectA/bodyA are the creature and objectB/bodyB the item.
+void onCollision(LevelScene& level, const platform::ContactEvent& event);
+
+// --- AI commands: what an AI zone tells an AI object (each absent unless
+// given). The build gives every AI object {walkSpeed 0}.
+struct AICommands {
+  std::optional<double> walkSpeed{};
+  std::optional<double> upSpeed{};
+  std::optional<double> downSpeed{};
+  std::optional<double> jumpForce{};
+  bool doReverse = false;
+};
+void doAICommands(LevelScene& level, const AICommands& commands, GameObject& aiObject);
 
 // Adds points earned at map position (x, y): the score and its HUD text grow,
 // and a "+points" text fades out there (0.01 a frame). Nothing once the
@@ -29,10 +47,5 @@ void addBreakPoints(LevelScene& level, const GameObject& object);
 void playCrackSound(LevelScene& level, const GameObject& object, bool breaksOrCrossesHalf);
 // The explosion sound (one in 300 ms): the object's breakSound, else "explode".
 void playExplodeSound(LevelScene& level, const GameObject* object);
-
-// A Button pressed (by the creature or any other body): its sound, its
-// pressed image, every zone and object of its name acted on once, and the
-// tiles under removing ButtonZones destroyed 1 ms later.
-void pressButton(LevelScene& level, GameObject& button);
 
 }  // namespace glorp::level

@@ -12,7 +12,8 @@
 #include "app/Settings.h"
 #include "app/SoundBank.h"
 #include "level/build/Factories.h"
-#include "level/play/PlaySteps.h"
+#include "level/play/PlayAchievements.h"
+#include "level/play/PlayCommon.h"
 #include "level/record/LevelCore.h"
 #include "level/record/LevelScene.h"
 #include "level/rules/Contacts.h"
@@ -50,11 +51,6 @@ void finishImage(LevelScene& level, DisplayObject& d) {
 }  // namespace
 
 // --- Helpers.
-
-platform::DisplayObject* creatureDisplay(const LevelScene& level) {
-  GameObject* p = level.objects.live(level.player);
-  return p ? p->display.get() : nullptr;
-}
 
 void playLevelSound(const LevelScene& level, std::string_view name) {
   if (!level.options.isSoundOn) return;
@@ -340,7 +336,7 @@ void updateOverlaySync(LevelScene& level) {
 }
 
 void updateMagnetPull(LevelScene& level) {
-  DisplayObject* creature = creatureDisplay(level);
+  DisplayObject* creature = play::creatureDisplay(level);
   for (size_t i = level.magnetizedObjects.size(); i-- > 0;) {
     GameObject* g = level.objects.live(level.magnetizedObjects[i].object);
     DisplayObject* d = g ? g->display.get() : nullptr;
@@ -403,7 +399,7 @@ void makeFireParticles(LevelScene& level, const Ref<DisplayObject>& object, bool
   DisplayObject* d = object.get();
   if (!d) return;
   GameObject* g = level.objectFor(d);
-  if ((g && (g->noPanIfMoving || g->isPlayer)) || d == creatureDisplay(level)) {
+  if ((g && (g->noPanIfMoving || g->isPlayer)) || d == play::creatureDisplay(level)) {
     level.noPanIfMovingTimer = level.engine.runtime().now();
   }
   platform::Point size = ownSize(*d);

@@ -3,11 +3,13 @@
 // images and cut cords. Each skips an entry already removed, so an object
 // queued twice is acted on once.
 
+#include "level/play/PlayEffectsQueues.h"
+
 #include <cmath>
 
 #include "level/build/Factories.h"
+#include "level/play/PlayCommon.h"
 #include "level/play/PlayEffects.h"
-#include "level/play/PlaySteps.h"
 #include "level/record/LevelCore.h"
 #include "level/record/LevelScene.h"
 #include "level/rules/Breaking.h"
@@ -22,8 +24,6 @@ namespace {
 
 using platform::DisplayObject;
 using platform::Ref;
-
-platform::TimeMs nowOf(const LevelScene& level) { return level.engine.runtime().now(); }
 
 // Takes a queue's entries, including those added while it is emptied.
 template <class Fn>
@@ -169,7 +169,7 @@ void burst(LevelScene& level, GameObject& g) {
             s->removeSelf();
           }
           GameObject* far = level.objects.live(otherId);
-          platform::TimeMs now = nowOf(level);
+          platform::TimeMs now = play::now(level);
           if (far && level.options.isSoundOn && rules::explodeSoundDue(now, level.lastSFXPlayTimes["explode"])) {
             level.lastSFXPlayTimes["explode"] = now;
             playLevelSound(level, "explode");
@@ -186,7 +186,7 @@ void burst(LevelScene& level, GameObject& g) {
     return;
   }
   Pose pose = poseOf(level, *d);
-  if (g.noPanIfMoving) level.noPanIfMovingTimer = nowOf(level);
+  if (g.noPanIfMoving) level.noPanIfMovingTimer = play::now(level);
   safeRemove(level, g.id);
   if (auto puff = initializeObject(level, "puff", 0, 0, false, depthArg(pose.depth))) {
     platform::Point puffSize = ownSize(*puff);
@@ -278,7 +278,7 @@ void processToDestroy(LevelScene& level) {
     countTowardAchievement(level, &AchievementCounters::breakCount, "break", 10);
     bool noPan = g->noPanIfMoving;
     popOrBreak(level, *g, false);
-    if (noPan) level.noPanIfMovingTimer = nowOf(level);
+    if (noPan) level.noPanIfMovingTimer = play::now(level);
   });
 }
 

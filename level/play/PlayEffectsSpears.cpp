@@ -1,9 +1,11 @@
 // Spear throwers: a SPEARMINT that sees the flying creature plays its throw
 // for 30 frames and sends a spear that fades out over 100 frames.
 
+#include "level/play/PlayEffectsSpears.h"
+
 #include "level/build/Factories.h"
+#include "level/play/PlayCommon.h"
 #include "level/play/PlayEffects.h"
-#include "level/play/PlaySteps.h"
 #include "level/record/LevelScene.h"
 #include "level/rules/Effects.h"
 #include "level/rules/Phases.h"
@@ -80,7 +82,7 @@ void updateSpearThrowers(LevelScene& level) {
       continue;
     }
     if (level.gamePhase != rules::phase::flying) continue;
-    platform::DisplayObject* creature = creatureDisplay(level);
+    platform::DisplayObject* creature = play::creatureDisplay(level);
     if (!creature) continue;
     if (!rules::spearThrowerSees({t->x(), t->y()}, t->xScale(), {creature->x(), creature->y()})) continue;
     startThrow(level, *g, *t, *creature);

@@ -14,6 +14,22 @@ struct LevelScene;
 // One frame of the level. Called by the frame listener.
 void gameLoop(LevelScene& level);
 
+// --- Steps of updateLists that the play loop owns.
+void processToRemove(LevelScene& level);
+// Holds the creature still (velocity and spin 0) when its body is dynamic.
+void stopPlayer(LevelScene& level);
+
+// --- The no-touch span, for the flight end and the contact rules. The span
+// runs from launch or from the end of the creature's last solid contact, in
+// unpaused flight time.
+// Awards no_touch when the span runs, no_touch is not held and 7000 ms of
+// unpaused flight have passed since its start.
+void noTouchCheck(LevelScene& level);
+// Starts the span now (a solid contact of the creature ended).
+void restartNoTouchSpan(LevelScene& level);
+// Stops the span (a solid contact began, after the check).
+void stopNoTouchSpan(LevelScene& level);
+
 // The per-frame work queues and effects, in their fixed order (PlaySteps.h).
 // Called by gameLoop while the phase is 0 or more.
 void updateLists(LevelScene& level);

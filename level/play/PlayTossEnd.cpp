@@ -1,9 +1,11 @@
 #include "level/play/PlayTossEnd.h"
 
 #include "level/build/Sprites.h"
+#include "level/play/EndScreen.h"
 #include "level/play/LevelPlay.h"
 #include "level/play/PlayCommon.h"
-#include "level/play/PlaySteps.h"
+#include "level/play/PlayContacts.h"
+#include "level/play/PlayEffects.h"
 #include "level/record/LevelCore.h"
 #include "level/record/LevelScene.h"
 #include "level/rules/Abilities.h"

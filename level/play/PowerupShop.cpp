@@ -8,7 +8,6 @@
 #include "level/play/EndScreen.h"
 #include "level/play/PlayCommon.h"
 #include "level/play/PlayEffects.h"
-#include "level/play/PlaySteps.h"
 #include "level/play/Powerups.h"
 #include "level/record/LevelCore.h"
 #include "level/record/LevelScene.h"

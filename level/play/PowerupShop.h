@@ -4,7 +4,7 @@
 // the left when a tap lands outside it. Its phases: 2 aiming, -1.5 sliding
 // in, -2 open, -2.5 sliding out, then 2 again; physics is paused from the
 // opening to the end of the slide out. The frame loop steps the slide
-// (doPowerupMenuAnimationFrame, PlaySteps.h).
+// (doPowerupMenuAnimationFrame).
 
 #include <optional>
 
@@ -34,5 +34,8 @@ void buyPowerupPack(LevelScene& level, rules::Powerup p);
 // A close area's release: acts only while the shop is open (phase -2); the
 // controls and texts go and the panel slides out (phase -2.5).
 void closePowerupMenu(LevelScene& level);
+// One frame of the slide in phases -1.5 and -2.5; does nothing while no shop
+// panel exists. Called by gameLoop.
+void doPowerupMenuAnimationFrame(LevelScene& level);
 
 }  // namespace glorp::level

@@ -3,6 +3,7 @@
 #include "app/GameServices.h"
 #include "app/Settings.h"
 #include "level/build/Sprites.h"
+#include "level/play/PlayAchievements.h"
 #include "level/play/PlayCommon.h"
 #include "level/play/PlayEffects.h"
 #include "level/play/PowerupShop.h"

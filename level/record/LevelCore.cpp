@@ -7,13 +7,12 @@
 #include "app/Settings.h"
 #include "app/ui/Button.h"
 #include "level/build/Sprites.h"
-#include "level/play/PlayAchievements.h"
+#include "level/play/PlayCommon.h"
 #include "level/record/LevelScene.h"
 #include "level/view/Camera.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
 #include "tilemap/Object.h"
-#include "tilemap/Tile.h"
 
 namespace glorp::level {
 
@@ -24,30 +23,8 @@ namespace {
 constexpr int kMaxTrailDots = 50;
 constexpr double kTutorialWidth = 960, kTutorialHeight = 640;
 
-void setAlpha(const platform::Ref<platform::DisplayObject>& r, double a) {
-  if (auto* o = r.get()) o->setAlpha(a);
-}
-template <class T>
-void setAlpha(const platform::Ref<T>& r, double a) {
-  if (auto* o = r.get()) o->setAlpha(a);
-}
-
 void removeDisplay(platform::DisplayObject* d) {
   if (d && !d->isRemoved()) d->removeSelf();
-}
-
-// Step 4 of startGame: what shows while a toss is readied and aimed.
-void showPreviewState(LevelScene& scene) {
-  for (GameObjectId id : scene.gameObjects) {
-    GameObject* o = scene.objects.live(id);
-    if (!o) continue;
-    if (o->isText)
-      if (auto* t = dynamic_cast<platform::TextObject*>(o->display.get())) t->setText(o->previewText);
-    if (o->showInPreviewOnly) setAlpha(o->display, 1);
-  }
-  if (scene.map)
-    for (tilemap::Tile* tile : scene.map->getTilesWithProperty("onPreviewOnly"))
-      if (tile) tile->show();
 }
 
 // Step 5: the dots of the previous flight's trail, fading along it.
@@ -125,7 +102,7 @@ void startGame(LevelScene& scene) {
   if (!scene.glorpList.empty()) scene.glorpName = scene.glorpList.front();
   showOnDeckGlorpies(scene);
   // 4 to 7.
-  showPreviewState(scene);
+  play::setPreviewState(scene, play::TextMode::Preview);
   drawPreviousTrail(scene);
   scene.flingCoordinates.clear();
   resetMagnets(scene);
@@ -136,7 +113,7 @@ void startGame(LevelScene& scene) {
   }
   if (scene.options.skipModal) {
     scene.options.skipModal = false;
-    setAlpha(scene.helpButton, 1);
+    play::setAlpha(scene.helpButton, 1);
     scene.options.isBeforeFirstToss = false;
     scene.gamePhase = 2;
   } else if (scene.options.isBeforeFirstToss) {
@@ -152,13 +129,13 @@ void startGame(LevelScene& scene) {
     scene.options.isBeforeFirstToss = false;
     scene.gamePhase = 1.5;
   } else {
-    setAlpha(scene.helpButton, 1);
+    play::setAlpha(scene.helpButton, 1);
     scene.gamePhase = 2;
   }
 }
 
 void hidePowerups(LevelScene& scene) {
-  for (auto& entry : scene.powerupString) setAlpha(entry, 0);
+  for (auto& entry : scene.powerupString) play::setAlpha(entry, 0);
 }
 
 void showPowerups(LevelScene& scene) {
@@ -171,26 +148,26 @@ void showPowerups(LevelScene& scene) {
   for (size_t i = 0; i < kPowerups.size(); ++i) {
     auto it = scene.powerupsRemaining.find(kPowerups[i]);
     const bool inStock = it != scene.powerupsRemaining.end() && it->second > 0;
-    setAlpha(scene.powerupString[2 * i], inStock ? 1 : 0);
-    setAlpha(scene.powerupString[2 * i + 1], inStock ? 0 : 1);
+    play::setAlpha(scene.powerupString[2 * i], inStock ? 1 : 0);
+    play::setAlpha(scene.powerupString[2 * i + 1], inStock ? 0 : 1);
   }
   if (status) status->setAlpha(0);
 }
 
 void hideStartingButtons(LevelScene& scene) {
-  setAlpha(scene.pauseButton, 0);
-  setAlpha(scene.replayButton, 0);
-  setAlpha(scene.helpButton, 0);
-  setAlpha(scene.scoreText, 0);
-  setAlpha(scene.bestText, 0);
+  play::setAlpha(scene.pauseButton, 0);
+  play::setAlpha(scene.replayButton, 0);
+  play::setAlpha(scene.helpButton, 0);
+  play::setAlpha(scene.scoreText, 0);
+  play::setAlpha(scene.bestText, 0);
 }
 
 void showStartingButtons(LevelScene& scene) {
-  setAlpha(scene.pauseButton, 1);
-  setAlpha(scene.replayButton, 1);
-  setAlpha(scene.scoreText, 1);
-  setAlpha(scene.bestText, 1);
-  if (!scene.modalGraphics.empty()) setAlpha(scene.helpButton, 1);
+  play::setAlpha(scene.pauseButton, 1);
+  play::setAlpha(scene.replayButton, 1);
+  play::setAlpha(scene.scoreText, 1);
+  play::setAlpha(scene.bestText, 1);
+  if (!scene.modalGraphics.empty()) play::setAlpha(scene.helpButton, 1);
 }
 
 void hidePowerupsAndStartingButtons(LevelScene& scene) {
@@ -203,7 +180,6 @@ void showPowerupsAndStartingButtons(LevelScene& scene) {
   showPowerups(scene);
 }
 
-void showAchievement(LevelScene& scene, const std::string& id) { awardAchievement(scene, id); }
 
 
 }  // namespace glorp::level

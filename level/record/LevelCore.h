@@ -1,11 +1,7 @@
 #pragma once
 // Operations of the level scene record that the build and play share:
-// removal, readying a toss (startGame), the HUD's show and hide operations,
-// the commands AI objects obey, and the hooks into achievements and
-// powerups.
-
-#include <optional>
-#include <string>
+// removal, readying a toss (startGame) and the HUD's show and hide
+// operations.
 
 #include "level/record/LevelScene.h"
 #include "platform/display/Display.h"
@@ -33,22 +29,5 @@ void hideStartingButtons(LevelScene& scene);
 void showStartingButtons(LevelScene& scene);
 void hidePowerupsAndStartingButtons(LevelScene& scene);
 void showPowerupsAndStartingButtons(LevelScene& scene);
-
-// --- AI commands: what an AI zone tells an AI object (each absent unless
-// given). The build gives every AI object {walkSpeed 0}. doAICommands is
-// play's (PlayContacts.cpp).
-struct AICommands {
-  std::optional<double> walkSpeed{};
-  std::optional<double> upSpeed{};
-  std::optional<double> downSpeed{};
-  std::optional<double> jumpForce{};
-  bool doReverse = false;
-};
-void doAICommands(LevelScene& scene, const AICommands& commands, GameObject& aiObject);
-
-// --- Achievements.
-// Awards an achievement (PlayAchievements.h): the setting saved, the pop-up,
-// the sound and the game network's unlock. Nothing when already earned.
-void showAchievement(LevelScene& scene, const std::string& id);
 
 }  // namespace glorp::level

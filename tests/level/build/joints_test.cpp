@@ -8,7 +8,7 @@
 #include "level/build/BuildStage2.h"
 #include "level/build/Welds.h"
 #include "level/play/PlayEffects.h"
-#include "level/play/PlaySteps.h"
+#include "level/play/PlayEffectsQueues.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/level/break_fixture.h"
 

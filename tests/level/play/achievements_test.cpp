@@ -5,6 +5,8 @@
 // and the level end).
 
 #include "app/Achievements.h"
+#include "level/play/PlayContacts.h"
+#include "level/play/PlayEffectsQueues.h"
 
 #include "app/GameServices.h"
 #include "app/Settings.h"
@@ -13,7 +15,6 @@
 #include "level/play/PlayAbilities.h"
 #include "level/play/PlayAchievements.h"
 #include "level/play/PlayEffects.h"
-#include "level/play/PlaySteps.h"
 #include "level/record/LevelCore.h"
 #include "level/record/LevelScene.h"
 #include "level/rules/Contacts.h"

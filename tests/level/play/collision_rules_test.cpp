@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "level/play/PlaySteps.h"
+#include "level/play/CollisionRules.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/level/break_fixture.h"
 

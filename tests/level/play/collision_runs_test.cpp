@@ -1,7 +1,10 @@
 // The collision handlers in real physics runs: bodies meet in the world, the
 // handlers mark and queue, and the frame's queue steps act on the next frame.
 
-#include "level/play/PlaySteps.h"
+#include "level/play/CollisionRules.h"
+#include "level/play/PlayContacts.h"
+#include "level/play/PlayEffects.h"
+#include "level/play/PlayEffectsQueues.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/level/break_fixture.h"
 

@@ -3,7 +3,6 @@
 
 #include "app/Settings.h"
 #include "level/play/EndScreen.h"
-#include "level/play/PlaySteps.h"
 #include "level/record/LevelScene.h"
 #include "level/rules/Phases.h"
 #include "tests/app/game_fixture.h"
