@@ -409,6 +409,17 @@ bool isSoftwareRasteriser(std::string_view glRenderer) {
   return false;
 }
 
+bool hasGpuDevice(const std::filesystem::path& devices) {
+  std::error_code ec;
+  for (const char* node : {"nvidiactl", "nvidia0"})
+    if (std::filesystem::exists(devices / node, ec)) return true;
+  for (std::filesystem::directory_iterator it(devices / "dri", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+  }
+  return false;
+}
+
 std::unique_ptr<Renderer> Renderer::create(const RendererDef& def) {
   auto impl = std::make_unique<Impl>();
   impl->def = def;
@@ -422,16 +433,24 @@ std::unique_ptr<Renderer> Renderer::create(const RendererDef& def) {
       return nullptr;
     }
     impl->videoStarted = true;
+    // Unless the player chose a driver through SDL_RENDER_DRIVER, OpenGL is
+    // tried first. With no graphics device OpenGL could only rasterise on
+    // the CPU: SDL's software renderer is taken at once, without making an
+    // OpenGL renderer to find that out (that alone loads Mesa and LLVM, most
+    // of the start-up's time and memory).
+    const bool choose = !def.software && !SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool noGpu = choose && !hasGpuDevice();
+    if (noGpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     impl->window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                     SDL_WINDOW_RESIZABLE);
     if (impl->window) {
-      Uint32 flags = (def.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) | SDL_RENDERER_TARGETTEXTURE;
+      Uint32 flags =
+          (def.software || noGpu ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) | SDL_RENDERER_TARGETTEXTURE;
       impl->renderer = SDL_CreateRenderer(impl->window, -1, flags);
       // OpenGL on a software rasteriser costs several times the CPU of SDL's
-      // own software renderer drawing straight to the window: take that one,
-      // unless the player chose a driver through SDL_RENDER_DRIVER.
-      std::string gl = impl->renderer ? glRendererName(impl->renderer) : std::string();
-      if (impl->renderer && !def.software && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && isSoftwareRasteriser(gl)) {
+      // own software renderer drawing straight to the window: take that one.
+      std::string gl = impl->renderer && !noGpu ? glRendererName(impl->renderer) : std::string();
+      if (impl->renderer && choose && isSoftwareRasteriser(gl)) {
         SDL_DestroyRenderer(impl->renderer);
         SDL_DestroyWindow(impl->window);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -442,6 +461,7 @@ std::unique_ptr<Renderer> Renderer::create(const RendererDef& def) {
                                       : nullptr;
         gl = "OpenGL is " + gl + ", a software rasteriser";
       }
+      if (noGpu) gl = "no graphics device: OpenGL would be a software rasteriser";
       if (!impl->renderer && !def.software && impl->window)
         impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
       SDL_RendererInfo info{};

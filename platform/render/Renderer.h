@@ -87,6 +87,12 @@ void setGradientStrips(bool on);
 // software renderer, which costs far less CPU.
 bool isSoftwareRasteriser(std::string_view glRenderer);
 
+// True when the device folder holds a graphics device node (a DRM card or
+// render node in dri/, or the NVIDIA driver's nodes). Without one OpenGL can
+// only be a software rasteriser, so a window draws with SDL's software
+// renderer without trying OpenGL first.
+bool hasGpuDevice(const std::filesystem::path& devices = "/dev");
+
 // The font file that text falls back to when its own font is missing
 // (<resourceRoot>/fonts/Distro.ttf, else the system's DejaVu Sans); empty
 // when there is none, and then no text can be drawn at all.

@@ -6,7 +6,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -270,6 +274,32 @@ TEST(RendererChoice, SoftwareRasterisersAreToldFromGpus) {
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::isSoftwareRasteriser(c.glRenderer), c.software) << c.glRenderer;
+}
+
+// A graphics device is a DRM card or render node, or the NVIDIA driver's
+// node; a dri folder with only its by-path links, or none, is no device.
+TEST(RendererChoice, GraphicsDevicesAreFoundByTheirNodes) {
+  struct Case {
+    std::vector<std::string> nodes;  // files made under the device folder
+    bool gpu;
+  };
+  const Case cases[] = {
+      {{}, false},
+      {{"dri/by-path/pci-0000:00:02.0-card"}, false},
+      {{"null", "zero", "fb0"}, false},
+      {{"dri/card0"}, true},
+      {{"dri/renderD128"}, true},
+      {{"nvidiactl"}, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    render_test::ScratchDir dir("devices" + std::to_string(n++));
+    for (const std::string& node : c.nodes) {
+      std::filesystem::create_directories((dir.path() / node).parent_path());
+      std::ofstream(dir.path() / node).put('\0');
+    }
+    EXPECT_EQ(platform::hasGpuDevice(dir.path()), c.gpu) << (c.nodes.empty() ? "(none)" : c.nodes.back());
+  }
 }
 
 // Gradient rectangles drawn from their strips land on the same pixels, in the
