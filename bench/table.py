@@ -2,8 +2,10 @@
 
 One row per benchmark: its median time per iteration as "ours", or, for a
 benchmark that times a reference beside ours, its ours_us and reference_us
-counters and their ratio; a memory benchmark its peak_MB, load_MB and
-after_MB counters.
+counters and their ratio (with the middle half of the pairs' ratios when it
+gives ratio_q1 and ratio_q3, and a second row of CPU time when it gives
+cpu_ours_us and cpu_reference_us); a memory benchmark its peak_MB, load_MB
+and after_MB counters.
 """
 
 import json
@@ -36,7 +38,13 @@ def rows(report):
             yield name, memory, "-", "-"
         elif "ours_us" in b and "reference_us" in b:
             ours, ref = b["ours_us"], b["reference_us"]
-            yield name, fmt(ours), fmt(ref), f"{ours / ref:.2f}x" if ref > 0 else "-"
+            ratio = f"{ours / ref:.2f}x" if ref > 0 else "-"
+            if "ratio_q1" in b and "ratio_q3" in b:
+                ratio += f" ({b['ratio_q1']:.2f}-{b['ratio_q3']:.2f}x)"
+            yield name, fmt(ours), fmt(ref), ratio
+            if "cpu_ours_us" in b and "cpu_reference_us" in b:
+                ours, ref = b["cpu_ours_us"], b["cpu_reference_us"]
+                yield name + " (CPU)", fmt(ours), fmt(ref), f"{ours / ref:.2f}x" if ref > 0 else "-"
         else:
             yield name, fmt(b["real_time"] * TO_US[b.get("time_unit", "ns")]), "-", "-"
 

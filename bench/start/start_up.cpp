@@ -1,14 +1,24 @@
 // Start to the first presented frame: the game (build/glorp-zida) beside a
 // bare SDL program that makes the same renderer (the one the game's first
-// present used), started in turn. Both run with a preloaded shim that ends
-// the process at its first present and reports the clock then; a sample is
-// that moment minus the moment before the fork. The game runs on a scratch
+// present used, with the framebuffer acceleration hint the game left then),
+// started in turn, one pair an iteration, the order swapped every other pair
+// so neither always runs first. Both run with a preloaded shim that ends the
+// process at its first present and reports the clock then; a sample is that
+// moment minus the moment before the fork (wall), and the CPU time the
+// process used up to then, all its threads included (steadier on a loaded
+// machine). Counters: the medians ours_us / reference_us (wall) and
+// cpu_ours_us / cpu_reference_us, and the spread of the pairs' wall ratios
+// (ratio_q1 .. ratio_q3, the middle half). The game runs on a scratch
 // documents folder; its first start (which makes the settings box) is not
-// counted. GLORP_BENCH_GAME may name another build of the game to start.
+// counted.
+//   GLORP_BENCH_GAME  another build of the game to start (another commit's);
+//   GLORP_BENCH_CPU   a CPU number: both programs are pinned to that CPU.
 
 #include "../ChildProcess.h"
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,20 +39,33 @@ long long monotonicNs() {
   return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+double cpuUs(const rusage& u) {
+  auto us = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec); };
+  return us(u.ru_utime) + us(u.ru_stime);
+}
+
 struct Start {
   double us = -1;  // start to first present; negative when it failed
+  double cpuUs = 0;
   std::string renderer;
+  std::string framebuffer;  // the framebuffer acceleration hint, "-" for none
 };
 
-// Starts program with the shim preloaded and extra environment; answers when
-// its first present came.
-Start startOnce(const std::string& program, const std::vector<std::string>& env) {
+// Starts program with the shim preloaded and extra environment, pinned to
+// `cpu` unless it is negative; answers when its first present came.
+Start startOnce(const std::string& program, const std::vector<std::string>& env, int cpu) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   const long long t0 = monotonicNs();
   pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
+    if (cpu >= 0) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      ::sched_setaffinity(0, sizeof one, &one);
+    }
     ::setenv("LD_PRELOAD", GLORP_FIRST_PRESENT_SHIM, 1);
     ::setenv("GLORP_FIRST_PRESENT_FD", std::to_string(fds[1]).c_str(), 1);
     for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
@@ -53,21 +76,32 @@ Start startOnce(const std::string& program, const std::vector<std::string>& env)
   }
   ::close(fds[1]);
   int status = 0;
-  const std::string out = glorp::bench::readChildOutput(fds[0], pid, status);
+  rusage usage{};
+  const std::string out = glorp::bench::readChildOutput(fds[0], pid, status, &usage);
   std::istringstream in(out);
   long long t1 = 0;
   Start s;
-  if (pid > 0 && (in >> t1 >> s.renderer)) s.us = static_cast<double>(t1 - t0) / 1e3;
+  if (pid > 0 && (in >> t1 >> s.renderer >> s.framebuffer)) {
+    s.us = static_cast<double>(t1 - t0) / 1e3;
+    s.cpuUs = cpuUs(usage);
+  }
   return s;
 }
 
 using glorp::bench::median;
 
+// The value a quarter (q 1) or three quarters (q 3) of the way up.
+double quartile(std::vector<double> v, int q) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() * static_cast<size_t>(q) / 4];
+}
+
 void BM_StartToFirstFrame(benchmark::State& state) {
-  // GLORP_BENCH_GAME names another build of the game (another commit's, say).
   const char* other = std::getenv("GLORP_BENCH_GAME");
   const std::string game = other && *other ? other : GLORP_BINARY_DIR "/glorp-zida";
   const std::string bare = GLORP_BARE_WINDOW;
+  const char* pin = std::getenv("GLORP_BENCH_CPU");
+  const int cpu = pin && *pin ? std::atoi(pin) : -1;
   char dir[] = "/tmp/glorp-bench-start-XXXXXX";
   if (!::mkdtemp(dir)) {
     state.SkipWithError("no scratch folder");
@@ -75,23 +109,35 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   }
   // The environment strings live until the end (putenv keeps them).
   const std::vector<std::string> gameEnv = {std::string("XDG_DATA_HOME=") + dir, std::string("HOME=") + dir};
-  const Start first = startOnce(game, gameEnv);
+  const Start first = startOnce(game, gameEnv, cpu);
   if (first.us < 0) {
     std::filesystem::remove_all(dir);
     state.SkipWithError("the game did not present a frame");
     return;
   }
-  const std::vector<std::string> bareEnv = {"SDL_RENDER_DRIVER=" + first.renderer};
-  std::vector<double> ours, floor;
+  std::vector<std::string> bareEnv = {"SDL_RENDER_DRIVER=" + first.renderer};
+  if (first.framebuffer != "-") bareEnv.push_back("SDL_FRAMEBUFFER_ACCELERATION=" + first.framebuffer);
+  std::vector<double> ours, floor, oursCpu, floorCpu, ratios;
+  bool gameFirst = true;
   for (auto _ : state) {
-    const Start a = startOnce(game, gameEnv);
-    const Start b = startOnce(bare, bareEnv);
+    Start a, b;
+    if (gameFirst) {
+      a = startOnce(game, gameEnv, cpu);
+      b = startOnce(bare, bareEnv, cpu);
+    } else {
+      b = startOnce(bare, bareEnv, cpu);
+      a = startOnce(game, gameEnv, cpu);
+    }
+    gameFirst = !gameFirst;
     if (a.us < 0 || b.us < 0) {
       state.SkipWithError("a start did not present a frame");
       break;
     }
     ours.push_back(a.us);
     floor.push_back(b.us);
+    oursCpu.push_back(a.cpuUs);
+    floorCpu.push_back(b.cpuUs);
+    ratios.push_back(a.us / b.us);
     state.SetIterationTime(a.us * 1e-6);
   }
   std::filesystem::remove_all(dir);
@@ -99,9 +145,13 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   state.counters["ours_us"] = o;
   state.counters["reference_us"] = f;
   state.counters["ratio"] = f > 0 ? o / f : 0;
-  state.SetLabel(first.renderer);
+  state.counters["ratio_q1"] = quartile(ratios, 1);
+  state.counters["ratio_q3"] = quartile(ratios, 3);
+  state.counters["cpu_ours_us"] = median(oursCpu);
+  state.counters["cpu_reference_us"] = median(floorCpu);
+  state.SetLabel(first.renderer + (first.framebuffer == "0" ? ", no framebuffer acceleration" : ""));
 }
-BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
