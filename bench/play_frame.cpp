@@ -25,6 +25,7 @@
 #include "app/SceneNames.h"
 #include "game/GameHooks.h"
 #include "level/record/LevelScene.h"
+#include "level/rules/Phases.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Renderer.h"
 #include "platform/system/Paths.h"
@@ -50,7 +51,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kRestPhase = 11;
+constexpr double kRestPhase = glorp::level::rules::phase::endComplete;
 constexpr int kMaxTimedFrames = 30 * 30;  // a play that never rests ends after 30 s
 
 std::filesystem::path resourceRoot() {
@@ -83,7 +84,7 @@ class Play {
     for (size_t i = 0; i < solution.size(); ++i)
       if (solution[i].words[0] == "flick-creature") lastFlick = i;
     for (size_t i = 0; i <= lastFlick && ok_; ++i) run(solution[i]);
-    ok_ = ok_ && phase() >= 4;
+    ok_ = ok_ && phase() >= glorp::level::rules::phase::flying;
   }
 
   ~Play() {

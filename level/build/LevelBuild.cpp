@@ -19,6 +19,7 @@
 #include "level/errors/LevelErrors.h"
 #include "level/play/LevelPlay.h"
 #include "level/record/LevelScene.h"
+#include "level/rules/Phases.h"
 #include "level/view/Camera.h"
 #include "level/view/Sky.h"
 #include "platform/engine/Engine.h"
@@ -256,7 +257,7 @@ bool buildLevel(LevelScene& scene) {
   physics.setContinuous(false);
   physics.start();
   // 2. Stopped while building; the level counts as loaded from here on.
-  scene.gamePhase = -1;
+  scene.gamePhase = rules::phase::stopped;
   scene.services.levelIsLoaded = true;
   // 3. The record's will-enter values.
   resetRecord(scene);
@@ -301,7 +302,7 @@ bool buildLevel(LevelScene& scene) {
   if (scene.errorReported()) return false;
   doZoom(scene);
   // 21 and 22. Ready, and listening.
-  scene.gamePhase = 0;
+  scene.gamePhase = rules::phase::built;
   registerPlayHandlers(scene);
   return true;
 }

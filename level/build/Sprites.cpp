@@ -14,6 +14,7 @@
 #include "level/record/LevelCore.h"
 #include "level/record/LevelScene.h"
 #include "level/rules/Breaking.h"
+#include "level/rules/Phases.h"
 #include "platform/display/FrameFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -155,11 +156,11 @@ void switchPlayerSprite(LevelScene& scene, const std::string& key, std::optional
 }
 
 void switchPlayerSpriteRoll(LevelScene& scene) {
-  if (scene.gamePhase == 4) switchPlayerSprite(scene, "player_roll", std::nullopt, false);
+  if (scene.gamePhase == rules::phase::flying) switchPlayerSprite(scene, "player_roll", std::nullopt, false);
 }
 
 void switchPlayerSpriteRollBack(LevelScene& scene) {
-  if (scene.gamePhase == 4) switchPlayerSprite(scene, "player_roll_back", std::nullopt, false);
+  if (scene.gamePhase == rules::phase::flying) switchPlayerSprite(scene, "player_roll_back", std::nullopt, false);
 }
 
 void switchPlayerSpriteSparkle(LevelScene& scene) {

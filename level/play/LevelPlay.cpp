@@ -16,6 +16,7 @@
 #include "level/play/PlayTouch.h"
 #include "level/record/LevelCore.h"
 #include "level/record/LevelScene.h"
+#include "level/rules/Phases.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
 
@@ -49,7 +50,7 @@ void registerPlayHandlers(LevelScene& scene) {
 }
 
 void stopPhysicsEngine(LevelScene& scene) {
-  scene.gamePhase = -1;
+  scene.gamePhase = rules::phase::stopped;
   scene.physics.pause();
   if (scene.contactHandlersSet) scene.physics.clearContactHandlers();
   scene.contactHandlersSet = false;
@@ -64,7 +65,7 @@ void onExit(LevelScene& scene) {
   scene.touchListener = 0;
   scene.frameListener = 0;
   scene.systemListener = 0;
-  scene.gamePhase = -1;
+  scene.gamePhase = rules::phase::stopped;
 }
 
 void tearDownLevel(LevelScene& s) {

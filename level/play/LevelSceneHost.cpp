@@ -7,6 +7,7 @@
 #include "level/play/LevelPlay.h"
 #include "level/record/LevelCore.h"
 #include "level/record/LevelScene.h"
+#include "level/rules/Phases.h"
 #include "level/view/Camera.h"
 #include "tilemap/Map.h"
 #include "tilemap/Zarn.h"
@@ -33,7 +34,7 @@ void LevelSceneHost::willEnter() {
       .flags = &services_.flags(),
       .stopLevel =
           [sp] {
-            sp->gamePhase = -1;
+            sp->gamePhase = rules::phase::stopped;
             stopPhysicsEngine(*sp);
             onExit(*sp);
           },

@@ -9,6 +9,7 @@
 #include "level/play/PowerupShop.h"
 #include "level/record/LevelCore.h"
 #include "level/record/LevelScene.h"
+#include "level/rules/Phases.h"
 #include "level/rules/Tuning.h"
 #include "platform/engine/Engine.h"
 
@@ -100,7 +101,7 @@ void showPowerupCount(LevelScene& level, rules::Powerup p) {
 
 void invokePowerup(LevelScene& level, rules::Powerup p, const ui::ButtonEvent& event) {
   if (event.phase != "release") return;
-  if (!(level.gamePhase > 0) || level.tutorialModal) return;
+  if (!rules::isRunning(level.gamePhase) || level.tutorialModal) return;
   if (powerupsRemaining(level, p) <= 0) {
     showPowerupMenu(level);
     return;

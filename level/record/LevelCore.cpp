@@ -9,6 +9,7 @@
 #include "level/build/Sprites.h"
 #include "level/play/PlayCommon.h"
 #include "level/record/LevelScene.h"
+#include "level/rules/Phases.h"
 #include "level/view/Camera.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
@@ -88,7 +89,7 @@ void safeRemove(LevelScene& scene, platform::DisplayObject* object) {
 }
 
 void startGame(LevelScene& scene) {
-  if (scene.gamePhase != 0 && scene.gamePhase != 1) return;
+  if (!rules::startGameActs(scene.gamePhase)) return;
   // 1. No glide; later pans move twice as fast.
   scene.coordinateTos.scale.reset();
   scene.coordinateTos.panSpeed = rules::panSpeedLater;
@@ -108,14 +109,14 @@ void startGame(LevelScene& scene) {
   resetMagnets(scene);
   // 8. The tutorial picture before the first toss, else aiming.
   if (scene.modalGraphics.empty()) {
-    scene.gamePhase = 2;
+    scene.gamePhase = rules::phase::aiming;
     return;
   }
   if (scene.options.skipModal) {
     scene.options.skipModal = false;
     play::setAlpha(scene.helpButton, 1);
     scene.options.isBeforeFirstToss = false;
-    scene.gamePhase = 2;
+    scene.gamePhase = rules::phase::aiming;
   } else if (scene.options.isBeforeFirstToss) {
     if (auto* view = scene.gameGroup.get()) {
       auto picture = platform::ImageObject::create("levelobjects/" + scene.modalGraphics.front() + ".png",
@@ -127,10 +128,10 @@ void startGame(LevelScene& scene) {
       scene.tutorialModal = picture;
     }
     scene.options.isBeforeFirstToss = false;
-    scene.gamePhase = 1.5;
+    scene.gamePhase = rules::phase::tutorial;
   } else {
     play::setAlpha(scene.helpButton, 1);
-    scene.gamePhase = 2;
+    scene.gamePhase = rules::phase::aiming;
   }
 }
 

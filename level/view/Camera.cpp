@@ -10,6 +10,7 @@
 #include "app/ui/Button.h"
 #include "level/errors/LevelErrors.h"
 #include "level/record/LevelScene.h"
+#include "level/rules/Phases.h"
 #include "level/view/FlightCamera.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
@@ -96,7 +97,7 @@ double doZoom(LevelScene& scene, std::optional<double> scale) {
       world->setY(world->y() + scene.screenHeight * (old - next));
     }
     view.move(0, 0);
-    if (next < 1 && scene.gamePhase < 4) {
+    if (next < 1 && scene.gamePhase < rules::phase::flying) {
       if (auto* start = scene.startButton.get()) start->setAlpha(0);
     }
   }

@@ -8,6 +8,7 @@
 #include "level/record/LevelScene.h"
 #include "level/rules/Camera.h"
 #include "level/rules/Pan.h"
+#include "level/rules/Phases.h"
 #include "level/view/Camera.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
@@ -66,7 +67,7 @@ void tweenToPlayerNow(LevelScene& scene) {
   scene.coordinateTos.visualY = view.y;
   scene.coordinateTos.xIncrement = plan.increment.x;
   scene.coordinateTos.yIncrement = plan.increment.y;
-  scene.gamePhase = 1;
+  scene.gamePhase = rules::phase::panToStart;
 }
 
 void updateZoomAndCamera(LevelScene& scene) {

@@ -7,6 +7,7 @@
 #include "level/play/LevelSceneHost.h"
 #include "level/play/PlayCommon.h"
 #include "level/record/LevelScene.h"
+#include "level/rules/Phases.h"
 #include "platform/engine/Engine.h"
 #include "screens/Screens.h"
 #include "tests/app/game_fixture.h"
@@ -52,7 +53,7 @@ class PlayFixture : public ::testing::Test {
     game.runMs(1500);
     level::LevelScene* s = script::loadedLevel(engine());
     EXPECT_NE(s, nullptr);
-    EXPECT_EQ(s ? s->gamePhase : -99, 2);
+    EXPECT_EQ(s ? s->gamePhase : -99, level::rules::phase::aiming);
     return *s;
   }
 

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "level/errors/LevelErrorScene.h"
 #include "level/play/LevelSceneHost.h"
+#include "level/rules/Phases.h"
 #include "platform/engine/Engine.h"
 #include "screens/InterLevelScene.h"
 #include "screens/LevelMenuScene.h"
@@ -127,7 +128,7 @@ TEST_F(LevelRoad, FromTheMainMenuToAPlayableLevelThroughTheLevelSelect) {
   EXPECT_TRUE(hasImage("interLevel", "levelbuttons/W1_load.png"));
   g.runMs(7000);  // W1L3's camera tour, then the pan to the start
   ASSERT_EQ(current(), "level");
-  EXPECT_EQ(glorp::script::levelPhase(*g.engine), 2.0);
+  EXPECT_EQ(glorp::script::levelPhase(*g.engine), glorp::level::rules::phase::aiming);
   EXPECT_EQ(gotos(), (std::vector<std::string>{"goto mainmenu none", "goto levelmenu none",
                                                 "goto interLevel crossFade", "goto level crossFade"}));
   EXPECT_EQ(g.count("event enter_interLevel_1:3"), 1);
@@ -155,7 +156,7 @@ TEST_F(LevelRoad, ContinueOnAFreshStartShowsTheFourStoryCardsThenWorld1Level1) {
   ASSERT_EQ(current(), "interLevel");
   g.runMs(2000);
   ASSERT_EQ(current(), "level");
-  EXPECT_EQ(glorp::script::levelPhase(*g.engine), 2.0);
+  EXPECT_EQ(glorp::script::levelPhase(*g.engine), glorp::level::rules::phase::aiming);
   EXPECT_EQ(g.count("event enter_storyCard_1:1"), 1);
   EXPECT_EQ(g.count("event enter_interLevel_1:1"), 1);
 }
@@ -314,7 +315,7 @@ TEST_F(LevelRoad, LeavingALevelForTheLevelSelectTearsTheLevelDownBeforeItIsRemov
     setFlag("currentLevel", 1);
   });
   g.runMs(2500);
-  ASSERT_EQ(glorp::script::levelPhase(*g.engine), 2.0);
+  ASSERT_EQ(glorp::script::levelPhase(*g.engine), glorp::level::rules::phase::aiming);
   tap(55, 56);    // pause
   tap(555, 420);  // the pause menu's level button
   g.runMs(1000);
@@ -408,13 +409,13 @@ TEST_F(LevelRoad, TheHudReplayComesBackThroughTheInterLevelScreenToAFreshLevel) 
   });
   g.runMs(2500);
   ASSERT_EQ(current(), "level");
-  ASSERT_EQ(glorp::script::levelPhase(*g.engine), 2.0);
+  ASSERT_EQ(glorp::script::levelPhase(*g.engine), glorp::level::rules::phase::aiming);
   tap(180, 56);  // the HUD's replay button (acts on press)
   g.runMs(700);
   ASSERT_EQ(current(), "interLevel");
   g.runMs(2500);
   ASSERT_EQ(current(), "level");
-  EXPECT_EQ(glorp::script::levelPhase(*g.engine), 2.0);
+  EXPECT_EQ(glorp::script::levelPhase(*g.engine), glorp::level::rules::phase::aiming);
   EXPECT_EQ(g.count("goto level crossFade"), 2);
   EXPECT_EQ(g.count("event enter_interLevel_1:1"), 2);
   EXPECT_EQ(scenes().loadedScenes(), (std::vector<std::string>{"level"}));

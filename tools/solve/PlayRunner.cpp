@@ -110,8 +110,11 @@ class Game {
   platform::TimeMs mark_ = 0;  // when the last line ended
 };
 
-bool tossRunning(double phase) { return phase == 3 || phase == 4 || phase == 4.5; }
-bool levelOver(double phase) { return phase >= 5; }
+bool tossRunning(double phase) {
+  return phase == level::rules::phase::dragging || phase == level::rules::phase::flying ||
+         phase == level::rules::phase::settling;
+}
+bool levelOver(double phase) { return phase >= level::rules::phase::endSlideIn; }
 
 // What the waiting toss offers, read from the level in phase 2.
 TossChoices choices(level::LevelScene& l) {
@@ -162,7 +165,7 @@ Outcome runPlay(const RunSetup& setup, const Play& play) {
   if (!game.ok()) return failed(game.failure());
   auto aimingOrOver = [&] {
     double p = game.phase();
-    return p == level::rules::phase::aiming || p == 1.5 || levelOver(p) || p < 0;
+    return p == level::rules::phase::aiming || p == level::rules::phase::tutorial || levelOver(p) || p < 0;
   };
   size_t buttonsAtStart = 0;
   bool first = true;
@@ -171,7 +174,7 @@ Outcome runPlay(const RunSetup& setup, const Play& play) {
     auto w = game.until(aimingOrOver, kAimLimitMs);
     if (!w) return failed("the level never became ready to aim");
     tt.waitBefore = *w;
-    if (game.phase() == 1.5) {
+    if (game.phase() == level::rules::phase::tutorial) {
       level::LevelScene* l = game.level();
       const bool reminder = l && !l->modalGraphics.empty() && l->modalGraphics.front() == "tut_jozet2";
       tt.dismissTutorial = true;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "level/rules/Phases.h"
 #include "tests/level/display_fixture.h"
 
 namespace glorp::level::test {
@@ -92,14 +93,14 @@ TEST_P(DisplayErrors, TheScreenShowsTheCatalogueMessage) {
   ASSERT_TRUE(open(c.fixture));
   if (c.tourMs > 0) {
     // Raised by the tour, after a build that succeeded.
-    EXPECT_EQ(scene->gamePhase, 0);
+    EXPECT_EQ(scene->gamePhase, rules::phase::built);
     EXPECT_FALSE(scene->errorReported());
     runMs(c.tourMs - 30);
     EXPECT_FALSE(scene->errorReported()) << "the stops before it are shown first";
     runMs(100);
   }
   EXPECT_EQ(scene->errors.reportedType(), c.type);
-  EXPECT_EQ(scene->gamePhase, -1);
+  EXPECT_EQ(scene->gamePhase, rules::phase::stopped);
   EXPECT_EQ(screenMessage(), c.message);
 }
 

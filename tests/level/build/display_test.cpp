@@ -11,6 +11,7 @@
 #include "level/build/Texts.h"
 #include "level/record/LevelCore.h"
 #include "level/record/LevelScene.h"
+#include "level/rules/Phases.h"
 #include "platform/audio/RecordingAudio.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/level/display_fixture.h"
@@ -309,11 +310,11 @@ TEST_F(Showcase, TheCreaturesSpriteSwapsKeepItsPlaceAndMotion) {
   scene->object(first)->isPlayer = true;
   scene->player = first;
 
-  scene->gamePhase = 2;
+  scene->gamePhase = rules::phase::aiming;
   switchPlayerSpriteRoll(*scene);
   EXPECT_EQ(scene->player, first) << "rolling only in flight";
 
-  scene->gamePhase = 4;
+  scene->gamePhase = rules::phase::flying;
   switchPlayerSpriteRoll(*scene);
   ASSERT_NE(scene->player, first);
   EXPECT_TRUE(scene->object(first)->wasRemoved);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "level/errors/LevelErrors.h"
+#include "level/rules/Phases.h"
 #include "tests/level/level_harness.h"
 
 namespace {
@@ -154,7 +155,7 @@ TEST_P(LevelBuildErrors, StopsAtTheErrorAndTheScreenExplainsIt) {
   ASSERT_NE(h.record(), nullptr);
   EXPECT_EQ(h.record()->errors.reportedType(), c.type);
   // The build ended at the error: stopped, nothing of play listening.
-  EXPECT_EQ(h.record()->gamePhase, -1);
+  EXPECT_EQ(h.record()->gamePhase, glorp::level::rules::phase::stopped);
   EXPECT_EQ(h.record()->frameListener, 0u);
   EXPECT_EQ(glorp::getFlag("level_error_type"), platform::Value(c.type));
   h.runMs(400);

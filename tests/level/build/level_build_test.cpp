@@ -9,6 +9,7 @@
 #include "app/Flags.h"
 #include "app/ui/Button.h"
 #include "level/errors/LevelErrors.h"
+#include "level/rules/Phases.h"
 #include "tests/level/level_harness.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST_P(BuiltInLevels, BuildWithoutALevelError) {
   LevelScene* s = h.record();
   ASSERT_NE(s, nullptr);
   EXPECT_FALSE(s->errorReported()) << s->errors.reportedType();
-  EXPECT_EQ(s->gamePhase, 0);
+  EXPECT_EQ(s->gamePhase, glorp::level::rules::phase::built);
   EXPECT_NE(s->frameListener, 0u);
   EXPECT_GE(s->mapWidth, 1281);
   EXPECT_GE(s->mapHeight, 721);

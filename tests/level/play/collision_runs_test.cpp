@@ -5,6 +5,7 @@
 #include "level/play/PlayContacts.h"
 #include "level/play/PlayEffects.h"
 #include "level/play/PlayEffectsQueues.h"
+#include "level/rules/Phases.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/level/break_fixture.h"
 
@@ -15,7 +16,7 @@ class CollisionRunsTest : public BreakFixture {
  protected:
   void SetUp() override {
     BreakFixture::SetUp();
-    scene->gamePhase = 4;
+    scene->gamePhase = rules::phase::flying;
     scene->flightStartTime = 1;
     engine->runtime().advance(10000);
   }

@@ -103,7 +103,8 @@ TEST_F(EndScreenTest, LostLevelStillAddsCoinsAndStoresNoScore) {
   // Never won before: no continue button.
   EXPECT_EQ(level.endScreenButtons.count("continue_button"), 0u);
   std::vector<double> phases = animate();
-  EXPECT_EQ(phases, (std::vector<double>{5, 6, 8, 8.5, 11}));
+  using namespace rules::phase;
+  EXPECT_EQ(phases, (std::vector<double>{endSlideIn, endCountLines, endFirstStar, endAfterFirstStar, endComplete}));
 }
 
 TEST_F(EndScreenTest, CommunityLevelKeepsTheCoinBalance) {

@@ -4,6 +4,7 @@
 
 #include "level/play/PlayAbilities.h"
 #include "level/play/PlayHud.h"
+#include "level/rules/Phases.h"
 #include "tests/level/play_fixture.h"
 #include "tools/script_player/LevelProbe.h"
 
@@ -22,7 +23,7 @@ TEST_F(PlayFixture, TenVisitsLeaveNoBodiesObjectsTimersOrListenersBehind) {
     level::LevelScene& s = openLevel();
     ASSERT_FALSE(script::flickCreature(engine(), 300, -200, 150));
     game.runMs(500);
-    ASSERT_EQ(s.gamePhase, 4);
+    ASSERT_EQ(s.gamePhase, level::rules::phase::flying);
     inFlight = counts();
     level::pauseLevel(s);
     ASSERT_EQ(s.gamePhase, -4);
@@ -45,7 +46,7 @@ TEST_F(PlayFixture, SuspendInFlightHoldsTheCreatureAndResumeContinues) {
   level::LevelScene& s = openLevel();
   ASSERT_FALSE(script::flickCreature(engine(), 300, -200, 150));
   game.runMs(300);
-  ASSERT_EQ(s.gamePhase, 4);
+  ASSERT_EQ(s.gamePhase, level::rules::phase::flying);
   const auto before = creaturePosition(s);
   const auto pausedBefore = s.pauseTimeThisFlight;
 
@@ -56,10 +57,10 @@ TEST_F(PlayFixture, SuspendInFlightHoldsTheCreatureAndResumeContinues) {
 
   engine().queueAppEvent(platform::AppEvent::Resume);
   engine().runtime().runFrame();
-  EXPECT_EQ(s.gamePhase, 4);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::flying);
   EXPECT_NEAR(static_cast<double>(s.pauseTimeThisFlight - pausedBefore), 10000, 100);
   game.runMs(200);
-  EXPECT_EQ(s.gamePhase, 4);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::flying);
   EXPECT_NE(creaturePosition(s), before);
 }
 
@@ -67,12 +68,12 @@ TEST_F(PlayFixture, StartButtonWaitsForASecondOfUnpausedFlight) {
   level::LevelScene& s = openLevel();
   ASSERT_FALSE(script::flickCreature(engine(), 300, -200, 150));
   game.runMs(600);
-  ASSERT_EQ(s.gamePhase, 4);
+  ASSERT_EQ(s.gamePhase, level::rules::phase::flying);
   level::pauseLevel(s);
   game.runMs(5000);
   level::resumeLevel(s);
   engine().runtime().runFrame();
-  ASSERT_EQ(s.gamePhase, 4);
+  ASSERT_EQ(s.gamePhase, level::rules::phase::flying);
   EXPECT_EQ(s.startButton->alpha(), 0);  // 600 ms of flight so far
   game.runMs(300);
   EXPECT_EQ(s.startButton->alpha(), 0);
@@ -84,7 +85,7 @@ TEST_F(PlayFixture, OnlyTheFingerThatHoldsTheCreatureDragsAndFlicksIt) {
   level::LevelScene& s = openLevel();
   const platform::Point p = startOnScreen(s);
   touch(TouchPhase::Began, 1, p.x, p.y);
-  ASSERT_EQ(s.gamePhase, 3);
+  ASSERT_EQ(s.gamePhase, level::rules::phase::dragging);
   touch(TouchPhase::Moved, 1, p.x + 20, p.y - 10);
   const auto held = creaturePosition(s);
 
@@ -93,13 +94,13 @@ TEST_F(PlayFixture, OnlyTheFingerThatHoldsTheCreatureDragsAndFlicksIt) {
   touch(TouchPhase::Moved, 2, p.x + 250, p.y - 220);
   EXPECT_EQ(creaturePosition(s), held);
   touch(TouchPhase::Ended, 2, p.x + 250, p.y - 220);
-  EXPECT_EQ(s.gamePhase, 3);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::dragging);
   EXPECT_EQ(creaturePosition(s), held);
 
   // Finger 1 flicks it.
   for (int i = 1; i <= 4; ++i) touch(TouchPhase::Moved, 1, p.x + 20 + 60 * i, p.y - 10 - 40 * i);
   touch(TouchPhase::Ended, 1, p.x + 260, p.y - 170);
-  EXPECT_EQ(s.gamePhase, 4);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::flying);
 }
 
 TEST_F(PlayFixture, TheFirstControlThatLeavesKeepsItsHandOver) {
@@ -119,15 +120,15 @@ TEST_F(PlayFixture, PauseActsOnlyWhenNoFingerIsDown) {
   level::LevelScene& s = openLevel();
   const platform::Point p = startOnScreen(s);
   touch(TouchPhase::Began, 1, p.x, p.y);
-  ASSERT_EQ(s.gamePhase, 3);
+  ASSERT_EQ(s.gamePhase, level::rules::phase::dragging);
   level::pauseLevel(s);
-  EXPECT_EQ(s.gamePhase, 3);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::dragging);
   touch(TouchPhase::Ended, 1, p.x, p.y);  // no flick: put back
-  EXPECT_EQ(s.gamePhase, 2);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::aiming);
   level::pauseLevel(s);
   EXPECT_EQ(s.gamePhase, -2);
   level::resumeLevel(s);
-  EXPECT_EQ(s.gamePhase, 2);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::aiming);
 }
 
 }  // namespace

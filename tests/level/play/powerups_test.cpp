@@ -139,9 +139,9 @@ class PowerupFixture : public PlayFixture {
   void openShop(level::LevelScene& s) {
     ASSERT_EQ(level::powerupsRemaining(s, Powerup::Magnet), 0);
     tap(bar(s, Powerup::Magnet, true));
-    ASSERT_TRUE(s.gamePhase == -1.5 || s.gamePhase == -2) << s.gamePhase;
+    ASSERT_TRUE(s.gamePhase == level::rules::phase::shopSlideIn || s.gamePhase == level::rules::phase::shopOpen) << s.gamePhase;
     game.runMs(400);
-    ASSERT_EQ(s.gamePhase, -2);
+    ASSERT_EQ(s.gamePhase, level::rules::phase::shopOpen);
   }
 
   std::string text(const platform::Ref<platform::TextObject>& t) { return t ? t->text() : "?"; }
@@ -184,7 +184,7 @@ TEST_F(PowerupFixture, ArmingTakesOneSavesItAndShowsTheStatusInsteadOfTheBar) {
   ASSERT_FALSE(script::flickCreature(engine(), 300, -200, 150));
   EXPECT_EQ(status->text(), "");
   level::cleanupNonRedoPowerupIcons(s);
-  s.gamePhase = 2;
+  s.gamePhase = level::rules::phase::aiming;
   level::invokeMagnetPowerup(s, release());
   EXPECT_EQ(plays("powerup_button"), 1);
   EXPECT_EQ(saved("inventory_magnet"), Value(0));
@@ -218,9 +218,9 @@ TEST_F(PowerupFixture, TheMapsExtrasAreSpentBeforeTheStoredCount) {
 TEST_F(PowerupFixture, NoneLeftOpensTheShopOnlyWhileAiming) {
   level::LevelScene& s = openLevel();
   ASSERT_FALSE(script::flickCreature(engine(), 300, -200, 150));
-  ASSERT_EQ(s.gamePhase, 4);
+  ASSERT_EQ(s.gamePhase, level::rules::phase::flying);
   level::invokeMagnetPowerup(s, release());
-  EXPECT_EQ(s.gamePhase, 4);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::flying);
   EXPECT_FALSE(s.powerupMenuRect);
 }
 
@@ -228,7 +228,7 @@ TEST_F(PowerupFixture, AMapThatHidesPowerupsNeverOpensTheShop) {
   level::LevelScene& s = openFixture("extras_hidden_powerups");
   level::invokeMagnetPowerup(s, release());
   level::showPowerupMenu(s);
-  EXPECT_EQ(s.gamePhase, 2);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::aiming);
   EXPECT_FALSE(s.powerupMenuRect);
 }
 
@@ -262,7 +262,7 @@ TEST_F(PowerupFixture, TheShopSlidesInPausesPlayAndSlidesOutToWherePlayWas) {
   tap(bar(s, Powerup::Magnet, true));
 
   // Sliding in: physics paused, the HUD hidden, the texts not yet shown.
-  ASSERT_EQ(s.gamePhase, -1.5);
+  ASSERT_EQ(s.gamePhase, level::rules::phase::shopSlideIn);
   EXPECT_FALSE(engine().physics().isRunning());
   EXPECT_EQ(s.pauseButton->alpha(), 0);
   EXPECT_EQ(bar(s, Powerup::Magnet, true)->alpha(), 0);
@@ -270,11 +270,11 @@ TEST_F(PowerupFixture, TheShopSlidesInPausesPlayAndSlidesOutToWherePlayWas) {
   EXPECT_EQ(s.powerupMenuCoinText->alpha(), 0);
   // A close area does nothing yet.
   tap(control(s, "PowerupMenuCloseButton2"));
-  EXPECT_EQ(s.gamePhase, -1.5);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::shopSlideIn);
   while (s.powerupMenuRect->x() > 79) engine().runtime().runFrame();
-  EXPECT_EQ(s.gamePhase, -1.5);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::shopSlideIn);
   engine().runtime().runFrame();
-  EXPECT_EQ(s.gamePhase, -2);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::shopOpen);
   EXPECT_EQ(s.powerupMenuRect->x(), 79);
   EXPECT_EQ(s.powerupMenuCoinText->alpha(), 1);
   EXPECT_EQ(text(s.powerupMenuCounts[0]), "0");
@@ -282,18 +282,18 @@ TEST_F(PowerupFixture, TheShopSlidesInPausesPlayAndSlidesOutToWherePlayWas) {
 
   // Held there while open, through a suspend too.
   game.runMs(2000);
-  EXPECT_EQ(s.gamePhase, -2);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::shopOpen);
   engine().queueAppEvent(platform::AppEvent::Suspend);
   game.runMs(500);
   EXPECT_EQ(s.gamePhase, -102);
   engine().queueAppEvent(platform::AppEvent::Resume);
   engine().runtime().runFrame();
-  EXPECT_EQ(s.gamePhase, -2);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::shopOpen);
   EXPECT_FALSE(engine().physics().isRunning());
 
   // Closing: the controls and texts go at once, then the panel slides out.
   tap(control(s, "PowerupMenuCloseButton5"));
-  EXPECT_EQ(s.gamePhase, -2.5);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::shopSlideOut);
   EXPECT_TRUE(s.powerupMenuControls.empty());
   EXPECT_FALSE(s.powerupMenuCoinText);
   EXPECT_FALSE(s.powerupMenuArt);
@@ -301,9 +301,9 @@ TEST_F(PowerupFixture, TheShopSlidesInPausesPlayAndSlidesOutToWherePlayWas) {
   ASSERT_TRUE(s.powerupMenuRect);
   while (s.powerupMenuRect && s.powerupMenuRect->x() > -800) engine().runtime().runFrame();
   EXPECT_EQ(s.powerupMenuRect->x(), -821);
-  EXPECT_EQ(s.gamePhase, -2.5);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::shopSlideOut);
   engine().runtime().runFrame();
-  EXPECT_EQ(s.gamePhase, 2);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::aiming);
   EXPECT_FALSE(s.powerupMenuRect);
   EXPECT_TRUE(engine().physics().isRunning());
   EXPECT_EQ(s.pauseButton->alpha(), 1);
@@ -312,7 +312,7 @@ TEST_F(PowerupFixture, TheShopSlidesInPausesPlayAndSlidesOutToWherePlayWas) {
 
   // Play carries on: the next toss flies.
   ASSERT_FALSE(script::flickCreature(engine(), 300, -200, 150));
-  EXPECT_EQ(s.gamePhase, 4);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::flying);
 }
 
 TEST_F(PowerupFixture, PurchasesNeedTheirPriceAndAreSavedAtOnce) {
@@ -340,13 +340,13 @@ TEST_F(PowerupFixture, PurchasesNeedTheirPriceAndAreSavedAtOnce) {
   EXPECT_EQ(saved("inventory_smash"), std::nullopt);
   EXPECT_EQ(level::powerupsRemaining(s, Powerup::Smash), 0);
   EXPECT_EQ(game.services->analytics().recorded().size(), 1u);
-  EXPECT_EQ(s.gamePhase, -2);
+  EXPECT_EQ(s.gamePhase, level::rules::phase::shopOpen);
 
   // Back to aiming: the coloured magnet shows, and arming one writes the
   // stored count down.
   tap(control(s, "PowerupMenuCloseButton3"));
   game.runMs(500);
-  ASSERT_EQ(s.gamePhase, 2);
+  ASSERT_EQ(s.gamePhase, level::rules::phase::aiming);
   EXPECT_EQ(bar(s, Powerup::Magnet, false)->alpha(), 1);
   EXPECT_EQ(bar(s, Powerup::Magnet, true)->alpha(), 0);
   tap(bar(s, Powerup::Magnet, false));
@@ -379,7 +379,7 @@ TEST_F(PowerupFixture, BalancesAndCountsAsThePanelAndTheBarShowThem) {
     // here, except in the magnet cases, where showPowerupMenu opens it.
     level::showPowerupMenu(s);
     game.runMs(400);
-    ASSERT_EQ(s.gamePhase, -2);
+    ASSERT_EQ(s.gamePhase, level::rules::phase::shopOpen);
     level::buyPowerupPack(s, c.p);
     const size_t i = static_cast<size_t>(c.p);
     EXPECT_EQ(text(s.powerupMenuCoinText), c.balanceAfter);
@@ -389,7 +389,7 @@ TEST_F(PowerupFixture, BalancesAndCountsAsThePanelAndTheBarShowThem) {
               Value(c.storedBefore + (c.bought ? 3 : 0)));
     level::closePowerupMenu(s);
     game.runMs(500);
-    EXPECT_EQ(s.gamePhase, 2);
+    EXPECT_EQ(s.gamePhase, level::rules::phase::aiming);
     level::pauseLevel(s);
     level::leaveFromPauseMenu(s, level::PauseExit::MainMenu);
     game.runMs(2000);

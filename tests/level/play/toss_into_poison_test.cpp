@@ -24,7 +24,7 @@ class PoisonToss : public ::testing::Test {
     h.runMs(1500);
     s = h.record();
     ASSERT_NE(s, nullptr);
-    ASSERT_EQ(s->gamePhase, 2);
+    ASSERT_EQ(s->gamePhase, level::rules::phase::aiming);
   }
 
   platform::Engine& engine() { return *h.game.engine; }
@@ -38,9 +38,9 @@ class PoisonToss : public ::testing::Test {
   // then the frames up to the end screen's rest.
   void tossIntoPoison() {
     ASSERT_EQ(script::flickCreature(engine(), 100, -50, 150), std::nullopt);
-    ASSERT_EQ(s->gamePhase, 4);
+    ASSERT_EQ(s->gamePhase, level::rules::phase::flying);
     runWhilePhase(4);
-    ASSERT_EQ(s->gamePhase, 4.5);
+    ASSERT_EQ(s->gamePhase, level::rules::phase::settling);
     engine().runtime().runFrame();
     skullShown = s->playerSprite == "player_skull";
     for (int i = 0; i < 900 && s->gamePhase != level::rules::phase::endComplete; ++i)

@@ -9,6 +9,7 @@
 #include "app/ui/Button.h"
 #include "level/build/Factories.h"
 #include "level/record/LevelScene.h"
+#include "level/rules/Phases.h"
 #include "level/view/Camera.h"
 #include "level/view/FlightCamera.h"
 #include "level/view/Sky.h"
@@ -49,7 +50,7 @@ TEST_F(Camera, TheTourGlidesFromStopToStopThenPansToTheStart) {
   EXPECT_NEAR(view().x, -160, 12);
   runMs(240);
   EXPECT_TRUE(scene->cameraObjects);
-  EXPECT_EQ(scene->gamePhase, 0);
+  EXPECT_EQ(scene->gamePhase, rules::phase::built);
   runMs(80);
   EXPECT_NEAR(view().x, 0, 1e-9);
   EXPECT_FALSE(scene->cameraObjects) << "the last stop hands over to the pan";
@@ -60,9 +61,9 @@ TEST_F(Camera, TheTourGlidesFromStopToStopThenPansToTheStart) {
   EXPECT_EQ(scene->coordinateTos.y, 420);
   EXPECT_EQ(scene->coordinateTos.xIncrement, 0);
   EXPECT_EQ(scene->coordinateTos.yIncrement, 11);
-  EXPECT_GE(scene->gamePhase, 1) << "panning (the clamped view may end it at once)";
+  EXPECT_GE(scene->gamePhase, rules::phase::panToStart) << "panning (the clamped view may end it at once)";
   runMs(1500);
-  EXPECT_EQ(scene->gamePhase, 2) << "the pan ends in the first toss";
+  EXPECT_EQ(scene->gamePhase, rules::phase::aiming) << "the pan ends in the first toss";
 }
 
 TEST_F(Camera, CameraWithoutCamera1AndAStopThatHoldsStill) {
@@ -85,7 +86,7 @@ TEST_F(Camera, AReplaySkipsTheTour) {
   EXPECT_FALSE(scene->options.skipPan) << "consumed";
   EXPECT_FALSE(scene->options.loadCameraAnimation);
   runMs(200);
-  EXPECT_EQ(scene->gamePhase, 2) << "a 1 ms pan from the first start point";
+  EXPECT_EQ(scene->gamePhase, rules::phase::aiming) << "a 1 ms pan from the first start point";
 }
 
 TEST_F(Camera, ZoomTakesTheFillScaleAtMostOne) {
@@ -104,7 +105,7 @@ TEST_F(Camera, ZoomTakesTheFillScaleAtMostOne) {
   }
   ASSERT_TRUE(scene->startButton);
   scene->startButton->setAlpha(1);
-  scene->gamePhase = 2;
+  scene->gamePhase = rules::phase::aiming;
   doZoom(*scene, 0.9);
   EXPECT_EQ(scene->startButton->alpha(), 0) << "zoomed out before a flight: the start button hides";
 }
@@ -141,18 +142,18 @@ TEST_F(Camera, UnderALetterboxTheSkyAndTheMarginsCoverTheVisibleArea) {
 TEST_F(Camera, ThePanToTheStartPoint) {
   ASSERT_TRUE(open("display_showcase.tmx"));
   runMs(500);
-  ASSERT_EQ(scene->gamePhase, 2);
+  ASSERT_EQ(scene->gamePhase, rules::phase::aiming);
   // The start point (240, 420) is clamped to (480, 420): the view stands on
   // it at (0, -100).
 
   // Steps of (-200 / 60, 50 / 60) are raised so the smaller is 11.
-  scene->gamePhase = 0;
+  scene->gamePhase = rules::phase::built;
   putView(-200, -50);
   tweenToPlayer(*scene, 1000);
-  EXPECT_EQ(scene->gamePhase, 0);
+  EXPECT_EQ(scene->gamePhase, rules::phase::built);
   EXPECT_DOUBLE_EQ(scene->coordinateTos.panFrames, 60);
   engine->runtime().runFrame();
-  EXPECT_EQ(scene->gamePhase, 1);
+  EXPECT_EQ(scene->gamePhase, rules::phase::panToStart);
   EXPECT_NEAR(scene->coordinateTos.xIncrement, -44, 1e-9);
   EXPECT_NEAR(scene->coordinateTos.yIncrement, 11, 1e-9);
   EXPECT_EQ(scene->coordinateTos.x, 480);
@@ -161,32 +162,32 @@ TEST_F(Camera, ThePanToTheStartPoint) {
   // A pan of no length starts the toss at once instead of dividing by zero.
   for (double length : {0.0, -500.0}) {
     SCOPED_TRACE(length);
-    scene->gamePhase = 0;
+    scene->gamePhase = rules::phase::built;
     scene->coordinateTos.xIncrement = scene->coordinateTos.yIncrement = 0;
     putView(-200, -50);
     tweenToPlayer(*scene, length);
     engine->runtime().runFrame();
-    EXPECT_EQ(scene->gamePhase, 2);
+    EXPECT_EQ(scene->gamePhase, rules::phase::aiming);
     EXPECT_EQ(scene->coordinateTos.xIncrement, 0);
     EXPECT_TRUE(std::isfinite(scene->coordinateTos.yIncrement));
   }
 
   // Standing on the target: the toss is readied 1 ms later, or at once.
-  scene->gamePhase = 0;
+  scene->gamePhase = rules::phase::built;
   putView(0, -100);
   tweenToPlayer(*scene, 1000);
-  EXPECT_EQ(scene->gamePhase, 0);
+  EXPECT_EQ(scene->gamePhase, rules::phase::built);
   engine->runtime().runFrame();
-  EXPECT_EQ(scene->gamePhase, 2);
-  scene->gamePhase = 0;
+  EXPECT_EQ(scene->gamePhase, rules::phase::aiming);
+  scene->gamePhase = rules::phase::built;
   tweenToPlayerNow(*scene);
-  EXPECT_EQ(scene->gamePhase, 2);
+  EXPECT_EQ(scene->gamePhase, rules::phase::aiming);
 
   // A creature still shown goes first.
   auto stand = initializeObject(*scene, "OLLY_STAND", 300, 300, false);
   scene->player = scene->makeGameObject(stand);
   GameObjectId player = scene->player;
-  scene->gamePhase = 0;
+  scene->gamePhase = rules::phase::built;
   tweenToPlayer(*scene, 1000);
   EXPECT_FALSE(scene->player);
   EXPECT_TRUE(scene->object(player)->wasRemoved);
@@ -206,11 +207,11 @@ TEST_F(Camera, NothingOfAVisitRunsAfterItsLevelIsTornDown) {
     ASSERT_TRUE(open(c.fixture));
     if (c.pan) {
       runMs(500);
-      scene->gamePhase = 0;
+      scene->gamePhase = rules::phase::built;
       putView(-200, -50);
       tweenToPlayer(*scene, 1000);
       engine->runtime().runFrame();
-      ASSERT_EQ(scene->gamePhase, 1);
+      ASSERT_EQ(scene->gamePhase, rules::phase::panToStart);
     }
     int timerRuns = 0, listenerRuns = 0;
     bool transitionDone = false;
