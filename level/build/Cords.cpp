@@ -85,50 +85,75 @@ platform::Joint lockedPivot(LevelScene& scene, const GameObject& cord, const End
                                                    .upperAngle = 0});
 }
 
-// Steps 4 to 12 for one pair; the cord made is appended to made.
-bool makeCord(LevelScene& scene, tilemap::Object* waiting, tilemap::Object* second, std::vector<GameObjectId>& made) {
-  // The left end has the smaller x, then the smaller y; on equal positions
-  // the end met first (the waiting one).
+// The two ends of a pair in order: the left end has the smaller x, then the
+// smaller y; on equal positions the end met first (the waiting one).
+struct CordLine {
+  End left, right;
+  double dx = 0, dy = 0;  // from the left end to the right one
+  double length = 0;
+  platform::Point mid{};
+};
+
+CordLine lineBetween(tilemap::Object* waiting, tilemap::Object* second) {
   End first = endOf(waiting), other = endOf(second);
   const bool otherIsLeft = other.at.x < first.at.x || (other.at.x == first.at.x && other.at.y < first.at.y);
-  End left = otherIsLeft ? other : first;
-  End right = otherIsLeft ? first : other;
-  const double dx = right.at.x - left.at.x, dy = right.at.y - left.at.y;
-  const double length = std::hypot(dx, dy);
-  const platform::Point mid{(left.at.x + right.at.x) / 2, (left.at.y + right.at.y) / 2};
+  CordLine line{.left = otherIsLeft ? other : first, .right = otherIsLeft ? first : other};
+  line.dx = line.right.at.x - line.left.at.x;
+  line.dy = line.right.at.y - line.left.at.y;
+  line.length = std::hypot(line.dx, line.dy);
+  line.mid = {(line.left.at.x + line.right.at.x) / 2, (line.left.at.y + line.right.at.y) / 2};
+  return line;
+}
 
-  // The picture, on top of the object layer.
-  std::shared_ptr<platform::DisplayObject> picture;
-  std::string flipRotate;
-  if (auto file = choose(right, left, "resizeableFile", true)) {
+// The cord's picture, on top of the object layer: the pair's resizeableFile
+// stretched along the cord, or a grey rod without one. Nothing after a
+// Cord_bad_resizeableFile report.
+struct CordPicture {
+  std::shared_ptr<platform::DisplayObject> display{};
+  std::string flipRotate{};
+};
+std::optional<CordPicture> makeCordPicture(LevelScene& scene, const CordLine& line) {
+  if (auto file = choose(line.right, line.left, "resizeableFile", true)) {
     if (!levelImageExists(scene, "resizeables/", file->value)) {
       scene.errorOut("Cord_bad_resizeableFile", positionOf(*file->end), file->value);
-      return false;
+      return std::nullopt;
     }
-    ResizeableImage image = makeResizeableObject(scene, length, kImageHeight, *platform::asText(file->value), "up");
-    picture = image.image;
-    flipRotate = image.flipRotate;
-  } else {
-    auto rod = platform::RectShape::create(length, kRodHeight);
-    rod->style.fill = platform::Color::rgb255(kRodGrey, kRodGrey, kRodGrey);
-    if (platform::Group* group = scene.objectGroup()) group->insert(rod);
-    picture = rod;
+    ResizeableImage image =
+        makeResizeableObject(scene, line.length, kImageHeight, *platform::asText(file->value), "up");
+    return CordPicture{.display = image.image, .flipRotate = image.flipRotate};
   }
-  picture->setPosition(mid.x, mid.y);
-  // 0 points right, 90 down; the body is made in this pose.
-  picture->setRotation(std::atan2(dy, dx) * 180 / std::numbers::pi);
+  auto rod = platform::RectShape::create(line.length, kRodHeight);
+  rod->style.fill = platform::Color::rgb255(kRodGrey, kRodGrey, kRodGrey);
+  if (platform::Group* group = scene.objectGroup()) group->insert(rod);
+  return CordPicture{.display = rod};
+}
 
-  GameObjectId id = scene.makeGameObject(picture);
+// The cord's game object: its picture laid along the line and a dynamic body
+// made in that pose.
+GameObjectId makeCordObject(LevelScene& scene, const CordPicture& picture, const CordLine& line) {
+  platform::DisplayObject& display = *picture.display;
+  display.setPosition(line.mid.x, line.mid.y);
+  // 0 points right, 90 down; the body is made in this pose.
+  display.setRotation(std::atan2(line.dy, line.dx) * 180 / std::numbers::pi);
+
+  GameObjectId id = scene.makeGameObject(picture.display);
   GameObject& cord = *scene.object(id);
-  cord.flipRotate = flipRotate;
+  cord.flipRotate = picture.flipRotate;
   cord.body =
-      scene.physics.addBody(*picture, platform::BodyDef{.type = platform::BodyType::Dynamic,
-                                                        .shapes = {platform::ShapeDef::rect(length, kImageHeight)},
-                                                        .density = kDensity,
-                                                        .friction = kFriction,
-                                                        .bounce = kBounce,
-                                                        .filter = {.categoryBits = 1, .maskBits = 1},
-                                                        .isSleepingAllowed = false});
+      scene.physics.addBody(display, platform::BodyDef{.type = platform::BodyType::Dynamic,
+                                                       .shapes = {platform::ShapeDef::rect(line.length, kImageHeight)},
+                                                       .density = kDensity,
+                                                       .friction = kFriction,
+                                                       .bounce = kBounce,
+                                                       .filter = {.categoryBits = 1, .maskBits = 1},
+                                                       .isSleepingAllowed = false});
+  return id;
+}
+
+// What the pair's properties make of the cord: metal, its fuse, its sounds.
+// False after reporting the first bad one.
+bool readCordProperties(LevelScene& scene, GameObject& cord, const CordLine& line) {
+  const End &left = line.left, &right = line.right;
   // `metal` counts by its presence on either end, whatever its value.
   cord.isMetal = left.object->hasProperty("metal") || right.object->hasProperty("metal");
 
@@ -142,14 +167,19 @@ bool makeCord(LevelScene& scene, tilemap::Object* waiting, tilemap::Object* seco
   }
 
   if (auto loop = choose(right, left, "untilHitSound")) {
-    if (!takeUntilHitSound(scene, cord, "Cord", platform::toDisplayText(positionOf(*loop->end)), loop->value))
-      return false;
-  } else if (auto hit = choose(right, left, "hitSound")) {
-    if (!takeHitSound(scene, cord, "Cord", platform::toDisplayText(positionOf(*hit->end)), hit->value)) return false;
+    return takeUntilHitSound(scene, cord, "Cord", platform::toDisplayText(positionOf(*loop->end)), loop->value);
   }
+  if (auto hit = choose(right, left, "hitSound")) {
+    return takeHitSound(scene, cord, "Cord", platform::toDisplayText(positionOf(*hit->end)), hit->value);
+  }
+  return true;
+}
 
-  // The bodies under the ends: each object serves one end at most, the right
-  // end first.
+// The bodies under the ends, each pinned to the cord by a locked pivot: each
+// object serves one end at most, the right end first. False after a
+// Cord_without_object report naming the end that found none.
+bool pinCordEnds(LevelScene& scene, GameObject& cord, CordLine& line) {
+  End &left = line.left, &right = line.right;
   if (scene.gameObjects.empty()) {
     scene.errorOut("Cord_without_object", positionOf(right));
     return false;
@@ -165,26 +195,42 @@ bool makeCord(LevelScene& scene, tilemap::Object* waiting, tilemap::Object* seco
       cord.farJoint = lockedPivot(scene, cord, left);
     }
   }
-  if (!right.holder) {
-    scene.errorOut("Cord_without_object", positionOf(right));
-    return false;
+  for (const End* e : {&right, &left}) {
+    if (!e->holder) {
+      scene.errorOut("Cord_without_object", positionOf(*e));
+      return false;
+    }
   }
-  if (!left.holder) {
-    scene.errorOut("Cord_without_object", positionOf(left));
-    return false;
-  }
+  return true;
+}
 
+// The distance joint between the two holders, which list the cord and come
+// to the front of the object layer.
+void tieCordHolders(LevelScene& scene, GameObject& cord, const CordLine& line) {
+  const End &left = line.left, &right = line.right;
   cord.distanceJoint = scene.physics.addJoint(
       right.holder->body, left.holder->body,
       platform::JointDef{.kind = platform::JointKind::Distance, .anchorA = right.at, .anchorB = left.at});
   cord.jointObject = right.holder->id;
   cord.jointOtherEnd = left.holder->id;
-  right.holder->cords.push_back(id);
-  left.holder->cords.push_back(id);
+  right.holder->cords.push_back(cord.id);
+  left.holder->cords.push_back(cord.id);
   if (platform::Group* group = scene.objectGroup()) {
     for (const End* e : {&right, &left})
       if (platform::DisplayObject* d = e->holder->display.get()) group->toFront(d);
   }
+}
+
+// Steps 4 to 12 for one pair; the cord made is appended to made.
+bool makeCord(LevelScene& scene, tilemap::Object* waiting, tilemap::Object* second, std::vector<GameObjectId>& made) {
+  CordLine line = lineBetween(waiting, second);
+  std::optional<CordPicture> picture = makeCordPicture(scene, line);
+  if (!picture) return false;
+  GameObjectId id = makeCordObject(scene, *picture, line);
+  GameObject& cord = *scene.object(id);
+  if (!readCordProperties(scene, cord, line)) return false;
+  if (!pinCordEnds(scene, cord, line)) return false;
+  tieCordHolders(scene, cord, line);
   made.push_back(id);
   return true;
 }
