@@ -273,8 +273,9 @@ const std::vector<ScriptCommand>& ScriptPlayer::commands() {
        .words = 1,
        .numbers = 1,
        .usage = "wait-since SCENE MS",
-       .help = "runs frames until MS milliseconds after the scene last came in (at the end of its fade), the "
-               "frames \"start SCENE\" and \"wait MS\" play (fails when that moment has passed)",
+       .help = "runs frames until MS milliseconds after the scene last came in (at the end of its fade), as "
+               "\"start SCENE\" and \"wait MS\" do (fails when that moment has passed); the frames' 33/33/34 ms "
+               "rhythm follows the clock, so it may fall one step apart from theirs",
        .run =
            [](P& p, L l, F failure) {
              auto it = p.cameIn_.find(l.words[1]);
