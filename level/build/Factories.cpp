@@ -71,8 +71,7 @@ ResizeableImage makeResizeableObject(LevelScene& scene, double width, double hei
   return {.image = image, .flipRotate = o.name};
 }
 
-std::shared_ptr<platform::SpriteObject> initializeObject(LevelScene& scene, const std::string& key, double x,
-                                                         double y, bool withSensor, std::optional<int> index) {
+std::shared_ptr<platform::SpriteObject> newSprite(const LevelScene& scene, const std::string& key) {
   auto set = scene.objectSpriteSets.find(key);
   if (set == scene.objectSpriteSets.end() || !set->second.sheet) {
     std::fprintf(stderr, "level: sprite set \"%s\" is not loaded\n", key.c_str());
@@ -80,10 +79,17 @@ std::shared_ptr<platform::SpriteObject> initializeObject(LevelScene& scene, cons
   }
   auto sprite = platform::SpriteObject::create(set->second.sheet, {set->second.sequence});
   sprite->name = key;
+  sprite->setSequence("default");
+  return sprite;
+}
+
+std::shared_ptr<platform::SpriteObject> initializeObject(LevelScene& scene, const std::string& key, double x,
+                                                         double y, bool withSensor, std::optional<int> index) {
+  auto sprite = newSprite(scene, key);
+  if (!sprite) return nullptr;
   insertInto(scene.objectGroup(), sprite, index);
   sprite->setPosition(x, y);
   sprite->setRotation(0);
-  sprite->setSequence("default");
   sprite->play(scene.engine.runtime().now());
   if (withSensor) scene.physics.addBody(*sprite, sensorCircle(kItemSensorRadius));
   return sprite;

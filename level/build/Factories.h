@@ -28,6 +28,10 @@ struct ResizeableImage {
 ResizeableImage makeResizeableObject(LevelScene& scene, double width, double height, const std::string& name,
                                      const std::string& orientation, std::optional<int> index = {});
 
+// A sprite of a loaded set at its sequence "default", in no group and not
+// playing; null (with a log line) when the set is not loaded.
+std::shared_ptr<platform::SpriteObject> newSprite(const LevelScene& scene, const std::string& key);
+
 // A new animated sprite of the set key in the object layer's group at index
 // (on top when absent), at (x, y), playing "default"; with withSensor a static
 // sensor circle of radius 16 (category 1, mask 1, never sleeping). Null when

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/GameServices.h"
+#include "level/build/Factories.h"
 #include "level/play/PlayCommon.h"
 #include "level/record/LevelCore.h"
 #include "level/record/LevelScene.h"
@@ -55,19 +56,6 @@ std::optional<std::string> readSpriteSet(const platform::System& system, const s
   out.sequence.timeMs = variant == "fast" ? kFastCycleMs : kCycleMs;
   for (int i = 1; i <= n; ++i) out.sequence.frames.push_back(i);
   return std::nullopt;
-}
-
-// A sprite of a loaded set, at its sequence "default", not playing.
-std::shared_ptr<platform::SpriteObject> newSprite(const LevelScene& scene, const std::string& key) {
-  auto it = scene.objectSpriteSets.find(key);
-  if (it == scene.objectSpriteSets.end() || !it->second.sheet) {
-    std::fprintf(stderr, "level: sprite set \"%s\" is not loaded\n", key.c_str());
-    return nullptr;
-  }
-  auto sprite = platform::SpriteObject::create(it->second.sheet, {it->second.sequence});
-  sprite->name = key;
-  sprite->setSequence("default");
-  return sprite;
 }
 
 }  // namespace
