@@ -10,10 +10,10 @@
 //    1 the physics world started, without continuous collision
 //    2 phase -1; the level counts as loaded
 //    3 the record's will-enter values from flags, settings and platform
-//    4 the map: a built-in level file or a community level LevelBuild.cpp
+//    4 the map: a built-in or a community level file       LevelBuild.cpp
 //      and the caps on its objects and outlines            LevelCaps.h
 //    5 the zone listeners                                  BuildZones.h
-//    6 the display world, and the map's bodies (within cap)LevelCaps.h
+//    6 the display world, the map's bodies (within cap)    LevelCaps.h
 //    7 text colour                                         LevelBuild.cpp
 //    8 the sky rectangle                                   view/Sky.h
 //    9 sky gradient colours, 10 its direction              LevelBuild.cpp

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "level/play/PlayCommon.h"
 #include "level/record/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -90,7 +91,7 @@ std::shared_ptr<platform::SpriteObject> initializeObject(LevelScene& scene, cons
   insertInto(scene.objectGroup(), sprite, index);
   sprite->setPosition(x, y);
   sprite->setRotation(0);
-  sprite->play(scene.engine.runtime().now());
+  sprite->play(play::now(scene));
   if (withSensor) scene.physics.addBody(*sprite, sensorCircle(kItemSensorRadius));
   return sprite;
 }

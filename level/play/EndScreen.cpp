@@ -15,6 +15,7 @@
 #include "level/build/Sprites.h"
 #include "level/play/LevelPlay.h"
 #include "level/play/PlayAchievements.h"
+#include "level/play/PlayCommon.h"
 #include "level/play/PlayEffects.h"
 #include "level/play/PlayLifecycle.h"
 #include "level/record/LevelCore.h"
@@ -96,7 +97,7 @@ void addSprite(LevelScene& level, const char* key, const std::string& set, doubl
   sprite->setPosition(x, y);
   sprite->setAlpha(0);
   group->insert(sprite);
-  sprite->play(level.engine.runtime().now());
+  sprite->play(play::now(level));
   level.endScreenArt[key] = sprite;
 }
 

@@ -238,7 +238,7 @@ void updateBalloonLift(LevelScene& level) {
 }
 
 void updateDelayedPlays(LevelScene& level) {
-  platform::TimeMs now = level.engine.runtime().now();
+  platform::TimeMs now = play::now(level);
   size_t out = 0;
   for (size_t i = 0; i < level.delayedPlays.size(); ++i) {
     DelayedPlay delayed = level.delayedPlays[i];
@@ -400,7 +400,7 @@ void makeFireParticles(LevelScene& level, const Ref<DisplayObject>& object, bool
   if (!d) return;
   GameObject* g = level.objectFor(d);
   if ((g && (g->noPanIfMoving || g->isPlayer)) || d == play::creatureDisplay(level)) {
-    level.noPanIfMovingTimer = level.engine.runtime().now();
+    level.noPanIfMovingTimer = play::now(level);
   }
   platform::Point size = ownSize(*d);
   makeFireParticlesAt(level, {d->x(), d->y()}, size.x, size.y, strong);

@@ -4,6 +4,7 @@
 #include "app/GameServices.h"
 #include "app/Settings.h"
 #include "level/play/LevelPlay.h"
+#include "level/play/PlayCommon.h"
 #include "level/record/LevelScene.h"
 #include "level/rules/Phases.h"
 #include "platform/engine/Engine.h"
@@ -12,7 +13,7 @@ namespace glorp::level {
 
 void onSystem(LevelScene& level, platform::AppEvent event) {
   platform::PhysicsWorld& world = level.engine.physics();
-  const platform::TimeMs now = level.engine.runtime().now();
+  const platform::TimeMs now = play::now(level);
   if (event == platform::AppEvent::Suspend) {
     rules::SuspendChange c = rules::suspendPhase(level.gamePhase);
     if (c.recordPauseStart) level.pauseStartTime = now;
