@@ -143,7 +143,10 @@ std::shared_ptr<platform::ImageSheet> TileSet::imageSheet() {
   double tw = std::floor(tileWidth()), th = std::floor(tileHeight());
   double iw = std::floor(numberField("width").value_or(0)), ih = std::floor(numberField("height").value_or(0));
   constexpr double kMaxSide = 1 << 16;
-  if (tw < 1 || th < 1 || iw < 1 || ih < 1 || iw > kMaxSide || ih > kMaxSide) return nullptr;
+  // A side past any picture's (a tile wider than its sheet, or a number
+  // beyond int's range) cuts no frame.
+  if (tw < 1 || th < 1 || iw < 1 || ih < 1 || iw > kMaxSide || ih > kMaxSide || tw > kMaxSide || th > kMaxSide)
+    return nullptr;
   double frames = std::floor(iw / tw) * std::floor(ih / th);
   if (frames > context().limits.maxSheetFrames) {
     context().note("tile-set picture cut into too many frames: " + imagePath);

@@ -45,6 +45,24 @@ TEST(HostileFiles, SizesZeroWidthsAndStrayGids) {
   EXPECT_EQ(map->getTileAt(platform::Point{10, 10}), nullptr);
 }
 
+// A tile set whose tile side is past any picture's (here beyond an int's
+// range) cuts no frames: its tiles are drawn as nothing, and nothing else
+// suffers (the sanitizer build stops on the old conversion to int).
+TEST(HostileFiles, ATileSideBeyondAnyPictureCutsNoFrames) {
+  tmtest::TestLoader loader;
+  for (const char* side : {"32888888888888888888888888888", "70000"}) {
+    auto map = loader.fromText(std::string(R"(<map orientation="orthogonal" width="2" height="1" tilewidth="32" tileheight="32">
+      <tileset firstgid="1" name="a" tilewidth="32" tileheight="32"><image source="a.png" width="256" height="256"/></tileset>
+      <tileset firstgid="65" name="b" tilewidth="32" tileheight=")") + side +
+                               R"("><image source="b.png" width="128" height="64"/></tileset>
+      <layer name="L" width="2" height="1"><data encoding="csv">1,65</data></layer></map>)");
+    ASSERT_TRUE(map) << side;
+    loader.zarn.createVisual(*map);
+    EXPECT_TRUE(map->tileLayers[0]->tileAtEntry(1)->getVisual()) << side;
+    EXPECT_FALSE(map->tileLayers[0]->tileAtEntry(2)->getVisual()) << side;
+  }
+}
+
 // A layer holds at most the map's declared cells, and its own declared size
 // when smaller, whatever its data holds and in every encoding.
 TEST(HostileFiles, ALayerIsBoundedByTheMapsDeclaredSize) {
