@@ -52,8 +52,7 @@ void OptionMenuScene::enter() {
 void OptionMenuScene::exit() {
   if (swapTimer_) engine_.runtime().cancelTimer(swapTimer_);
   swapTimer_ = 0;
-  for (auto& [role, control] : buttons_) control->removeSelf();
-  buttons_.clear();
+  platform::removeAndClear(buttons_);
   // The borders go; the page stays under the next scene's fade.
   for (size_t i = 1; i < page_.size(); ++i)
     if (auto* o = page_[i].get()) o->removeSelf();

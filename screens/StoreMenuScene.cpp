@@ -78,9 +78,7 @@ void StoreMenuScene::enter() {
 void StoreMenuScene::exit() {
   disposeSprites();
   clearStoreScreen(Screen::Main);
-  for (auto& [key, text] : buyableTexts_)
-    if (auto* t = text.get()) t->removeSelf();
-  buyableTexts_.clear();
+  platform::removeAndClear(buyableTexts_);
   if (backButton_) backButton_->removeSelf();
   retired_.push_back(std::move(backButton_));
   platform::removeAndClear(page_);

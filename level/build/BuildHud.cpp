@@ -5,18 +5,19 @@
 
 #include "level/build/BuildHud.h"
 
-#include <cstdio>
-#include <string>
-
 #include "app/CommaFormat.h"
 #include "app/GameServices.h"
 #include "app/ui/Button.h"
+#include "app/ui/ImageDef.h"
 #include "level/build/Sprites.h"
 #include "level/play/PlayAbilities.h"
 #include "level/play/PlayHud.h"
 #include "level/play/Powerups.h"
 #include "level/record/LevelScene.h"
 #include "platform/engine/Engine.h"
+
+#include <cstdio>
+#include <string>
 
 namespace glorp::level {
 
@@ -32,15 +33,6 @@ std::shared_ptr<platform::TextObject> hudText(LevelScene& scene, const std::stri
   t->setPosition(x, y);
   t->setAlpha(0);
   return t;
-}
-
-std::shared_ptr<platform::ImageObject> hudImage(const std::string& file, double x, double y, double w, double h) {
-  auto img = platform::ImageObject::create(file, w, h);
-  img->setReferencePoint(platform::RefPoint::TopLeft);
-  img->setPosition(x, y);
-  img->setAlpha(0);
-  img->name = file;
-  return img;
 }
 
 // A button widget by its top-left corner and size, hidden.
@@ -78,12 +70,16 @@ void buildHud(LevelScene& scene) {
   scene.bestText = bestText;
 
   // The boost tap areas (pictures only; touches reach the level's listener).
-  auto up = hudImage("buttons/tap_up_btn.png", 815, 409, 130, 131);
-  game->insert(up);
-  scene.tapUpButton = up;
-  auto down = hudImage("buttons/tap_down_btn.png", 835, 540, 102, 104);
-  game->insert(down);
-  scene.tapDownButton = down;
+  // Hidden until the level starts, each named after its picture.
+  auto hidden = [](ui::ImageDef def) {
+    def.alpha = 0;
+    def.name = def.file;
+    return def;
+  };
+  scene.tapUpButton = ui::topLeftImage(
+      *game, hidden({.file = "buttons/tap_up_btn.png", .left = 815, .top = 409, .width = 130, .height = 131}));
+  scene.tapDownButton = ui::topLeftImage(
+      *game, hidden({.file = "buttons/tap_down_btn.png", .left = 835, .top = 540, .width = 102, .height = 104}));
 
   // The powerup bar: a coloured and a grey button of each powerup, then the
   // status text.

@@ -1,12 +1,13 @@
 #include "level/errors/LevelErrorScene.h"
 
-#include <cstdio>
-#include <optional>
-#include <memory>
-
 #include "app/GameServices.h"
+#include "app/ui/MenuPage.h"
 #include "level/errors/LevelErrorReporter.h"
 #include "level/errors/LevelErrors.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace glorp::level {
 
@@ -43,18 +44,7 @@ void LevelErrorScene::willEnter() {
       levelErrorMessageInWorld(world ? static_cast<int>(*world) : 0, errorType_, errorParamA_, errorParamB_);
   std::fprintf(stderr, "levelError: %s\n", message.c_str());
 
-  const auto& stage = engine_.stage();
-  std::shared_ptr<platform::RectShape> page;
-  if (engine_.system().info().isIPad()) {
-    page = platform::RectShape::create(960, 720);
-    page->setReferencePoint(platform::RefPoint::TopLeft);
-    page->setPosition(stage.screenOriginX(), stage.screenOriginY());
-  } else {
-    page = platform::RectShape::create(960 - 2 * stage.screenOriginX(), 640);
-    page->setReferencePoint(platform::RefPoint::TopLeft);
-    page->setPosition(stage.screenOriginX(), 0);
-  }
-  page->style.fill = {1, 1, 1, 1};
+  auto page = ui::whitePage(engine_);
   page->name = "pageBackground";
 
   auto text = pageLine(message, 150, 100, 660);
@@ -80,7 +70,7 @@ bool LevelErrorScene::onTouch(const platform::TouchEvent&) {
   leaving_ = true;
   const auto n = platform::asNumber(flags_.get("currentWorld"));
   const bool community = n && *n == 0;
-  engine_.scenes().gotoScene(community ? "communitymenu" : "levelmenu", "crossFade");
+  engine_.scenes().gotoScene(community ? kCommunityMenuSceneName : kLevelMenuSceneName, "crossFade");
   return true;
 }
 

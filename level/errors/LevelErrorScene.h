@@ -4,21 +4,20 @@
 // level select (or the community browser for a community level) on a tap.
 // No enter handler and no analytics event.
 
-#include <string>
-
 #include "app/Flags.h"
+#include "app/SceneNames.h"
 #include "platform/codec/Value.h"
 #include "platform/display/Display.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/SceneManager.h"
+
+#include <string>
 
 namespace glorp {
 class GameServices;
 }
 
 namespace glorp::level {
-
-inline constexpr const char* kLevelErrorSceneName = "levelError";
 
 class LevelErrorScene : public platform::Scene {
  public:

@@ -12,6 +12,7 @@
 #include "app/Settings.h"
 #include "app/SoundBank.h"
 #include "app/ui/Button.h"
+#include "app/ui/ImageDef.h"
 #include "level/build/Sprites.h"
 #include "level/play/LevelPlay.h"
 #include "level/play/PlayAchievements.h"
@@ -61,16 +62,10 @@ void show(const LevelScene& level, const char* key) {
 }
 
 // A picture with its top-left corner at (x, y).
-void addImage(LevelScene& level, const char* key, const std::string& file, double w, double h, double x, double y,
-              double alpha = 0) {
+void addImage(LevelScene& level, const char* key, const ui::ImageDef& def) {
   platform::Group* group = level.gameGroup.get();
   if (!group) return;
-  auto image = platform::ImageObject::create(file, w, h);
-  image->setReferencePoint(platform::RefPoint::TopLeft);
-  image->setPosition(x, y);
-  image->setAlpha(alpha);
-  group->insert(image);
-  level.endScreenArt[key] = image;
+  level.endScreenArt[key] = ui::topLeftImage(*group, def);
 }
 
 // Every end-screen text is a figure: one line, never wrapped, however long.
@@ -185,7 +180,8 @@ void buildWon(LevelScene& level, bool android) {
   std::optional<double> best = platform::asNumber(level.services.settings().retrieve(scoreKey));
   if (rules::isNewRecord(best, level.score)) {
     level.services.settings().store(scoreKey, level.score);
-    addImage(level, "best_score", "buttons/new_record_text.png", 151, 23, 430, 340);
+    addImage(level, "best_score",
+             {.file = "buttons/new_record_text.png", .left = 430, .top = 340, .width = 151, .height = 23, .alpha = 0});
   } else {
     addText(level, "text_best_score", commaFormat(best.value_or(0)), lx, android ? 355 : 330,
             platform::Color::rgb255(59, 255, 158), 0);
@@ -198,9 +194,12 @@ void buildWon(LevelScene& level, bool android) {
   if (stars >= 3) level.services.settings().store(levelKey(level, "C_objective"), true);
   level.services.settings().save();
 
-  addImage(level, "star_a", "buttons/star3.png", 105, 115, 105, 425);
-  addImage(level, "star_b", stars >= 2 ? "buttons/star2.png" : "buttons/spacer.png", 127, 140, 85, 280);
-  addImage(level, "star_c", stars >= 3 ? "buttons/star1.png" : "buttons/spacer.png", 158, 173, 65, 100);
+  const char* starB = stars >= 2 ? "buttons/star2.png" : "buttons/spacer.png";
+  const char* starC = stars >= 3 ? "buttons/star1.png" : "buttons/spacer.png";
+  addImage(level, "star_a",
+           {.file = "buttons/star3.png", .left = 105, .top = 425, .width = 105, .height = 115, .alpha = 0});
+  addImage(level, "star_b", {.file = starB, .left = 85, .top = 280, .width = 127, .height = 140, .alpha = 0});
+  addImage(level, "star_c", {.file = starC, .left = 65, .top = 100, .width = 158, .height = 173, .alpha = 0});
 
   checkSuccessfulEndScreenAchievements(level);
 }
@@ -213,7 +212,8 @@ void buildLost(LevelScene& level) {
   addButton(level, "replay_button", "EndReplayButton", "buttons/large_replay_btn.png", 210, 610, 210);
   addSprite(level, "fail_a", "colcrumpet_fail", 150, 180);
   addSprite(level, "fail_b", "cake", 80, 130);
-  addImage(level, "fail_c", "buttons/level_failed_text.png", 256, 205, 55, 250);
+  addImage(level, "fail_c",
+           {.file = "buttons/level_failed_text.png", .left = 55, .top = 250, .width = 256, .height = 205, .alpha = 0});
 }
 
 // The buttons and the coin wallet take the fade value.
@@ -256,8 +256,13 @@ void showEndScreenPanel(LevelScene& level) {
   bool android = onAndroid(level);
   level.endScreenScores.buttonAlpha = 0;
 
-  addImage(level, "banner", won ? "buttons/end_level_banner_success.png" : "buttons/end_level_banner_fail.png", 900,
-           571, 1030, 25, 1);
+  addImage(level, "banner",
+           {.file = won ? "buttons/end_level_banner_success.png" : "buttons/end_level_banner_fail.png",
+            .left = 1030,
+            .top = 25,
+            .width = 900,
+            .height = 571,
+            .alpha = 1});
   addButton(level, "level_menu_button", "LevelMenuButton", "buttons/map_btn.png", 111, 575, 425);
   addButton(level, "main_menu_button", "MainMenuButton", "buttons/home_btn.png", 111, 275, 425);
   addButton(level, "store_button", "StoreButton", "buttons/store_btn.png", 111, 425, 425);
@@ -270,9 +275,15 @@ void showEndScreenPanel(LevelScene& level) {
       level.services.settings().store("inventory_coin", *after);
     }
     level.services.settings().save();
-    addImage(level, "coin", "menus/coin.png", 39, 39, 620, 120);
+    addImage(level, "coin", {.file = "menus/coin.png", .left = 620, .top = 120, .width = 39, .height = 39, .alpha = 0});
     if (balance.unlimited())
-      addImage(level, "coin_count", kInfinityPicture, kInfinityWidth, kInfinityHeight, 670, 123);
+      addImage(level, "coin_count",
+               {.file = kInfinityPicture,
+                .left = 670,
+                .top = 123,
+                .width = kInfinityWidth,
+                .height = kInfinityHeight,
+                .alpha = 0});
     else
       addText(level, "coin_count", commaFormat(static_cast<double>(balance.coins)), 670, android ? 125 : 115,
               {1, 1, 1, 1}, 0);

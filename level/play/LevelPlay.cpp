@@ -4,10 +4,9 @@
 
 #include "level/play/LevelPlay.h"
 
-#include <cstdio>
-
 #include "app/Flags.h"
 #include "app/GameServices.h"
+#include "app/SceneNames.h"
 #include "app/SoundBank.h"
 #include "level/play/CollisionRules.h"
 #include "level/play/PlayContacts.h"
@@ -19,6 +18,8 @@
 #include "level/rules/Phases.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
+
+#include <cstdio>
 
 namespace glorp::level {
 
@@ -98,14 +99,14 @@ void tearDownLevel(LevelScene& s) {
   s.services.levelIsLoaded = false;
 }
 
-void goToLevelError(LevelScene& scene) { leaveFor(scene, "levelError"); }
-void goToRateMenu(LevelScene& scene) { leaveFor(scene, "ratemenu"); }
-void goToCommunityMenu(LevelScene& scene) { leaveFor(scene, "communitymenu"); }
-void goToLevelMenu(LevelScene& scene) { leaveFor(scene, "levelmenu"); }
-void goToWorldMenu(LevelScene& scene) { leaveFor(scene, "worldmenu"); }
-void goToStoreMenu(LevelScene& scene) { leaveFor(scene, "storemenu"); }
-void goToMainMenu(LevelScene& scene) { leaveFor(scene, "mainmenu"); }
-void goToInterLevel(LevelScene& scene) { leaveFor(scene, "interLevel"); }
-void goToStoryCard(LevelScene& scene) { leaveFor(scene, "storyCard"); }
+void goToLevelError(LevelScene& scene) { leaveFor(scene, kLevelErrorSceneName); }
+void goToRateMenu(LevelScene& scene) { leaveFor(scene, kRateMenuSceneName); }
+void goToCommunityMenu(LevelScene& scene) { leaveFor(scene, kCommunityMenuSceneName); }
+void goToLevelMenu(LevelScene& scene) { leaveFor(scene, kLevelMenuSceneName); }
+void goToWorldMenu(LevelScene& scene) { leaveFor(scene, kWorldMenuSceneName); }
+void goToStoreMenu(LevelScene& scene) { leaveFor(scene, kStoreMenuSceneName); }
+void goToMainMenu(LevelScene& scene) { leaveFor(scene, kMainMenuSceneName); }
+void goToInterLevel(LevelScene& scene) { leaveFor(scene, kInterLevelSceneName); }
+void goToStoryCard(LevelScene& scene) { leaveFor(scene, kStoryCardSceneName); }
 
 }  // namespace glorp::level

@@ -9,6 +9,7 @@
 #include "level/record/LevelScene.h"
 #include "level/rules/Phases.h"
 #include "level/view/Camera.h"
+#include "platform/display/RemoveAndReset.h"
 #include "tilemap/Map.h"
 #include "tilemap/Zarn.h"
 
@@ -72,20 +73,11 @@ void LevelSceneHost::enter() {
 void LevelSceneHost::exit() {
   if (!scene_) return;
   LevelScene& s = *scene_;
-  auto drop = [](auto& ref) {
-    if (auto* o = ref.get()) o->removeSelf();
-    ref.reset();
-  };
-  for (auto& entry : s.powerupString) drop(entry);
-  drop(s.achievementBlock);
-  drop(s.achievementIcon);
-  drop(s.achievementText);
-  drop(s.pauseButton);
-  drop(s.helpButton);
-  drop(s.replayButton);
-  drop(s.startButton);
+  for (auto& entry : s.powerupString) platform::removeAndReset(entry);
+  platform::removeAndReset(s.achievementBlock, s.achievementIcon, s.achievementText);
+  platform::removeAndReset(s.pauseButton, s.helpButton, s.replayButton, s.startButton);
   if (s.endScreenScores.buttonAlpha)
-    for (auto& [name, button] : s.endScreenButtons) drop(button);
+    for (auto& [name, button] : s.endScreenButtons) platform::removeAndReset(button);
 }
 
 void LevelSceneHost::didExit() { tearDown(); }

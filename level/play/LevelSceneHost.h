@@ -3,12 +3,13 @@
 // level file the flags name (will-enter), starts the opening camera tour
 // (enter), removes its controls (exit) and tears the level down (did-exit).
 
-#include <memory>
-#include <optional>
-
+#include "app/SceneNames.h"
 #include "level/record/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/SceneManager.h"
+
+#include <memory>
+#include <optional>
 
 namespace glorp {
 class GameServices;
@@ -18,8 +19,6 @@ class Zarn;
 }
 
 namespace glorp::level {
-
-inline constexpr const char* kLevelSceneName = "level";
 
 class LevelSceneHost : public platform::Scene {
  public:

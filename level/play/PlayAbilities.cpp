@@ -13,6 +13,7 @@
 #include "level/rules/Abilities.h"
 #include "level/rules/Phases.h"
 #include "level/view/Camera.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
 #include "tilemap/MapView.h"
@@ -84,9 +85,7 @@ void startTossCounters(LevelScene& level) {
 }
 
 void removeAuras(LevelScene& level) {
-  for (auto& aura : level.playerAuras)
-    if (auto* a = aura.get()) a->removeSelf();
-  level.playerAuras.clear();
+  platform::removeAndClear(level.playerAuras);
   level.play.auraFramesLeft.clear();
 }
 

@@ -3,8 +3,10 @@
 #include "app/Achievements.h"
 #include "app/GameServices.h"
 #include "app/Settings.h"
+#include "app/ui/ImageDef.h"
 #include "level/play/PlayCommon.h"
 #include "level/play/PlayEffects.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
 
 #include <cstdio>
@@ -58,10 +60,7 @@ void slide(LevelScene& level, const Ref<DisplayObject>& part, double y) {
 }
 
 void removePopup(LevelScene& level) {
-  for (Ref<DisplayObject>* part : {&level.achievementBlock, &level.achievementIcon, &level.achievementText}) {
-    if (DisplayObject* o = part->get()) o->removeSelf();
-    part->reset();
-  }
+  platform::removeAndReset(level.achievementBlock, level.achievementIcon, level.achievementText);
 }
 
 void showPopup(LevelScene& level, const std::string& name) {
@@ -71,14 +70,18 @@ void showPopup(LevelScene& level, const std::string& name) {
   const double right = level.screenWidth + origin.x;
   const double bottom = level.screenHeight + origin.y;
 
-  auto block = platform::ImageObject::create(kPopupImage, kBlockWidth, kBlockHeight);
-  block->name = "achievementBlock";
-  block->setReferencePoint(platform::RefPoint::TopLeft);
-  block->setPosition(right - 360, bottom);
-  auto icon = platform::ImageObject::create(kPopupIcon, kIconWidth, kIconHeight);
-  icon->name = "achievementIcon";
-  icon->setReferencePoint(platform::RefPoint::TopLeft);
-  icon->setPosition(right - 340, bottom + 20);
+  auto block = ui::topLeftImage({.file = kPopupImage,
+                                 .left = right - 360,
+                                 .top = bottom,
+                                 .width = kBlockWidth,
+                                 .height = kBlockHeight,
+                                 .name = "achievementBlock"});
+  auto icon = ui::topLeftImage({.file = kPopupIcon,
+                                .left = right - 340,
+                                .top = bottom + 20,
+                                .width = kIconWidth,
+                                .height = kIconHeight,
+                                .name = "achievementIcon"});
   auto text = platform::TextObject::create(name, level.fontName, kTextSize, kTextWidth);
   text->name = "achievementText";
   text->color = {1, 1, 1, 1};

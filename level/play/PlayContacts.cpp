@@ -6,8 +6,6 @@
 
 #include "level/play/PlayContacts.h"
 
-#include <cctype>
-
 #include "level/build/Factories.h"
 #include "level/play/EndScreen.h"
 #include "level/play/PlayAchievements.h"
@@ -22,8 +20,11 @@
 #include "level/rules/Contacts.h"
 #include "level/rules/Effects.h"
 #include "level/rules/Phases.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
+
+#include <cctype>
 
 namespace glorp::level {
 
@@ -332,8 +333,7 @@ void doAICommands(LevelScene& level, const AICommands& commands, GameObject& aiO
   if (r.setVelocity) aiObject.body.setLinearVelocity({r.setVelocity->x, r.setVelocity->y});
   if (r.impulse) aiObject.body.applyLinearImpulse({r.impulse->x, r.impulse->y}, {d->x(), d->y()});
   if (r.standSprite == rules::StandSprite::Remove) {
-    if (platform::SpriteObject* stand = aiObject.standSprite.get()) stand->removeSelf();
-    aiObject.standSprite = {};
+    platform::removeAndReset(aiObject.standSprite);
   } else if (r.standSprite == rules::StandSprite::Make) {
     std::optional<int> above = depthOf(level, d);
     if (above) *above += 1;

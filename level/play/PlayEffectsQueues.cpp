@@ -5,8 +5,6 @@
 
 #include "level/play/PlayEffectsQueues.h"
 
-#include <cmath>
-
 #include "level/build/Factories.h"
 #include "level/play/PlayCommon.h"
 #include "level/play/PlayEffects.h"
@@ -15,8 +13,11 @@
 #include "level/rules/Breaking.h"
 #include "level/rules/Effects.h"
 #include "level/rules/Tuning.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
+
+#include <cmath>
 
 namespace glorp::level {
 
@@ -110,11 +111,7 @@ Pose removeEnemy(LevelScene& level, GameObject& g) {
     pose.depth = enemyDepth(level, d);
   }
   safeRemove(level, g.id);
-  for (platform::SpriteObject* overlay : {g.throwSprite.get(), g.standSprite.get()}) {
-    if (overlay) overlay->removeSelf();
-  }
-  g.throwSprite = {};
-  g.standSprite = {};
+  platform::removeAndReset(g.throwSprite, g.standSprite);
   return pose;
 }
 

@@ -9,6 +9,7 @@
 #include "level/record/LevelScene.h"
 #include "level/rules/Effects.h"
 #include "level/rules/Phases.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -67,8 +68,7 @@ void updateSpearThrowers(LevelScene& level) {
     level.spearThrowers[out++] = id;
     if (platform::SpriteObject* throwing = g->throwSprite.get()) {
       if (g->spearTossFrames <= 1) {
-        throwing->removeSelf();
-        g->throwSprite = {};
+        platform::removeAndReset(g->throwSprite);
         if (platform::SpriteObject* stand = g->standSprite.get()) {
           stand->setAlpha(1);
         } else {

@@ -4,6 +4,7 @@
 #include "app/GameServices.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
+#include "app/ui/ImageDef.h"
 #include "level/play/LevelPlay.h"
 #include "level/play/PlayAbilities.h"
 #include "level/play/PlayCommon.h"
@@ -13,6 +14,7 @@
 #include "level/rules/FlightTime.h"
 #include "level/rules/Phases.h"
 #include "level/rules/Scoring.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
 
 #include <string>
@@ -25,11 +27,9 @@ using platform::Value;
 using play::buttonLayer;
 using play::onRelease;
 
-std::shared_ptr<platform::ImageObject> picture(LevelScene& level, const std::string& file, double left, double top,
-                                              double w, double h) {
-  auto img = platform::ImageObject::create(file, w, h);
-  img->setReferencePoint(platform::RefPoint::TopLeft);
-  img->setPosition(left, top);
+// A picture on the level's game layer.
+std::shared_ptr<platform::ImageObject> picture(LevelScene& level, const ui::ImageDef& def) {
+  auto img = ui::topLeftImage(def);
   if (auto* game = level.gameGroup.get()) game->insert(img);
   return img;
 }
@@ -75,8 +75,10 @@ void makePauseMenu(LevelScene& level) {
   const double sw = level.screenWidth, sh = level.screenHeight;
   auto& menu = level.play.pauseMenu;
   auto resume = onRelease(level, resumeLevel);
-  menu.push_back(picture(level, "buttons/screen_overlay.png", o.x, o.y, sw, sh));
-  menu.push_back(picture(level, "buttons/pause_background.png", 180, 127, 600, 387));
+  menu.push_back(
+      picture(level, {.file = "buttons/screen_overlay.png", .left = o.x, .top = o.y, .width = sw, .height = sh}));
+  menu.push_back(
+      picture(level, {.file = "buttons/pause_background.png", .left = 180, .top = 127, .width = 600, .height = 387}));
   menu.push_back(button(level, "buttons/spacer.png", "UnpauseButton2", o.x, o.y, 180 - o.x, sh, resume));
   menu.push_back(button(level, "buttons/spacer.png", "UnpauseButton3", 780, o.y, 180 - o.x, sh, resume));
   menu.push_back(button(level, "buttons/spacer.png", "UnpauseButton4", 180, o.y, 500, 127 - o.y, resume));
@@ -198,7 +200,10 @@ void openHelp(LevelScene& level) {
   level.pauseStartTime = play::now(level);
   const bool tall = level.engine.system().info().isIPad();
   rules::Vec2 o = play::screenOrigin(level);
-  auto img = picture(level, "levelobjects/" + level.modalGraphics.front() + ".png", 0, o.y, 960, tall ? 720 : 640);
+  auto img = picture(level, {.file = "levelobjects/" + level.modalGraphics.front() + ".png",
+                             .top = o.y,
+                             .width = 960,
+                             .height = tall ? 720.0 : 640.0});
   level.tutorialModal = img;
   level.play.helpCloseButton = button(level, "buttons/spacer.png", "UnpauseButton", o.x, o.y, level.screenWidth,
                                       level.screenHeight, onRelease(level, closeHelp));
@@ -212,8 +217,7 @@ void closeHelp(LevelScene& level) {
       1,
       [&level, closer] {
         if (auto* b = closer.get()) b->removeSelf();
-        if (auto* m = level.tutorialModal.get()) m->removeSelf();
-        level.tutorialModal.reset();
+        platform::removeAndReset(level.tutorialModal);
         addPausedSpan(level);
         level.gamePhase = rules::pausedCopy(level.gamePhase);
         level.engine.physics().start();

@@ -12,6 +12,7 @@
 #include "level/rules/Flick.h"
 #include "level/rules/Pan.h"
 #include "level/rules/Phases.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
 #include "tilemap/MapView.h"
@@ -58,9 +59,7 @@ void removeHeldSprite(LevelScene& level) {
 }
 
 void removeAuras(LevelScene& level) {
-  for (auto& aura : level.playerAuras)
-    if (auto* a = aura.get()) a->removeSelf();
-  level.playerAuras.clear();
+  platform::removeAndClear(level.playerAuras);
   level.play.auraFramesLeft.clear();
 }
 
@@ -120,9 +119,7 @@ void pickUp(LevelScene& level, size_t slot, int touchId) {
   }
   loadPlayerSprites(level);
   hidePowerups(level);
-  for (auto& icon : level.glorpStandbyIcons)
-    if (auto* o = icon.get()) o->removeSelf();
-  level.glorpStandbyIcons.clear();
+  platform::removeAndClear(level.glorpStandbyIcons);
   play::setPreviewState(level, play::TextMode::Fling);
 
   level.gamePhase = rules::phase::dragging;
@@ -315,8 +312,7 @@ void followFinger(LevelScene& level, const platform::TouchEvent& e) {
 }
 
 void dismissTutorial(LevelScene& level) {
-  if (auto* m = level.tutorialModal.get()) m->removeSelf();
-  level.tutorialModal.reset();
+  platform::removeAndReset(level.tutorialModal);
   play::setAlpha(level.helpButton, 1);
   level.gamePhase = rules::phase::aiming;
 }

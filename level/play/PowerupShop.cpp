@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/ui/BalanceDisplay.h"
 #include "app/ui/Button.h"
+#include "app/ui/ImageDef.h"
 #include "level/play/EndScreen.h"
 #include "level/play/PlayCommon.h"
 #include "level/play/PlayEffects.h"
@@ -12,6 +13,7 @@
 #include "level/record/LevelCore.h"
 #include "level/record/LevelScene.h"
 #include "level/rules/Phases.h"
+#include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
 
 #include <array>
@@ -46,14 +48,6 @@ constexpr std::array<ShopColumn, 5> kColumns{{
     {709, 786, 728, 680, "1,000", "PowerupMenuBuyRedoButton"},
 }};
 
-std::shared_ptr<platform::ImageObject> image(const std::string& file, double left, double top, double w, double h) {
-  auto img = platform::ImageObject::create(file, w, h);
-  img->setReferencePoint(platform::RefPoint::TopLeft);
-  img->setPosition(left, top);
-  img->name = file;
-  return img;
-}
-
 std::shared_ptr<platform::TextObject> text(const std::string& content, const std::string& font, double size,
                                            double width, double left, double top, platform::Color color) {
   auto t = platform::TextObject::create(content, font, size, width);
@@ -81,10 +75,16 @@ void makeShop(LevelScene& level) {
   const rules::Vec2 o = play::screenOrigin(level);
   const double sw = level.screenWidth, sh = level.screenHeight;
 
-  auto backdrop = image(kSpacer, o.x, o.y, sw, sh);
+  auto backdrop =
+      ui::topLeftImage({.file = kSpacer, .left = o.x, .top = o.y, .width = sw, .height = sh, .name = kSpacer});
   game->insert(backdrop);
   level.powerupMenuControls.push_back(backdrop);
-  auto panel = image(kPanel, ShopSlide::inFrom, kPanelTop, kPanelWidth, kPanelHeight);
+  auto panel = ui::topLeftImage({.file = kPanel,
+                                 .left = ShopSlide::inFrom,
+                                 .top = kPanelTop,
+                                 .width = kPanelWidth,
+                                 .height = kPanelHeight,
+                                 .name = kPanel});
   game->insert(panel);
   level.powerupMenuRect = panel;
 
@@ -139,13 +139,9 @@ void makeShop(LevelScene& level) {
 }
 
 void removeShopTexts(LevelScene& level) {
-  if (auto* o = level.powerupMenuArt.get()) o->removeSelf();
-  level.powerupMenuArt.reset();
+  platform::removeAndReset(level.powerupMenuArt);
   for (auto& count : level.powerupMenuCounts) count.reset();
-  if (auto* o = level.powerupMenuResultText.get()) o->removeSelf();
-  level.powerupMenuResultText.reset();
-  if (auto* o = level.powerupMenuCoinText.get()) o->removeSelf();
-  level.powerupMenuCoinText.reset();
+  platform::removeAndReset(level.powerupMenuResultText, level.powerupMenuCoinText);
 }
 
 }  // namespace
@@ -225,8 +221,7 @@ void doPowerupMenuAnimationFrame(LevelScene& level) {
       panel->setX(*x);
       return;
     }
-    panel->removeSelf();
-    level.powerupMenuRect.reset();
+    platform::removeAndReset(level.powerupMenuRect);
     showPowerupsAndStartingButtons(level);
     level.gamePhase = rules::phase::aiming;
     level.engine.physics().start();

@@ -1,11 +1,9 @@
 #include "level/record/LevelCore.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "app/GameServices.h"
 #include "app/Settings.h"
 #include "app/ui/Button.h"
+#include "app/ui/ImageDef.h"
 #include "level/build/Sprites.h"
 #include "level/play/PlayCommon.h"
 #include "level/record/LevelScene.h"
@@ -14,6 +12,9 @@
 #include "platform/engine/Engine.h"
 #include "tilemap/Map.h"
 #include "tilemap/Object.h"
+
+#include <cmath>
+#include <cstdio>
 
 namespace glorp::level {
 
@@ -119,13 +120,10 @@ void startGame(LevelScene& scene) {
     scene.gamePhase = rules::phase::aiming;
   } else if (scene.options.isBeforeFirstToss) {
     if (auto* view = scene.gameGroup.get()) {
-      auto picture = platform::ImageObject::create("levelobjects/" + scene.modalGraphics.front() + ".png",
-                                                   kTutorialWidth, kTutorialHeight);
-      picture->setReferencePoint(platform::RefPoint::TopLeft);
-      picture->setPosition(0, 0);
-      picture->name = "tutorialModal";
-      view->insert(picture);
-      scene.tutorialModal = picture;
+      scene.tutorialModal = ui::topLeftImage(*view, {.file = "levelobjects/" + scene.modalGraphics.front() + ".png",
+                                                     .width = kTutorialWidth,
+                                                     .height = kTutorialHeight,
+                                                     .name = "tutorialModal"});
     }
     scene.options.isBeforeFirstToss = false;
     scene.gamePhase = rules::phase::tutorial;

@@ -14,6 +14,14 @@ void removeOneAndReset(Handle& handle) {
   if (auto* o = handle.get()) o->removeSelf();
   handle.reset();
 }
+// The handle of a list's entry: the entry itself, or a map entry's value.
+template <class Entry>
+auto& handleOf(Entry& entry) {
+  if constexpr (requires { entry.second; })
+    return entry.second;
+  else
+    return entry;
+}
 }  // namespace detail
 
 // Removes the object of each handle given and empties the handles.
@@ -22,11 +30,12 @@ void removeAndReset(Handles&... handles) {
   (detail::removeOneAndReset(handles), ...);
 }
 
-// Removes the object of every handle in a list, then empties the list.
+// Removes the object of every handle in a list (or every value of a map of
+// handles), then empties it.
 template <class List>
 void removeAndClear(List& list) {
-  for (auto& handle : list)
-    if (auto* o = handle.get()) o->removeSelf();
+  for (auto& entry : list)
+    if (auto* o = detail::handleOf(entry).get()) o->removeSelf();
   list.clear();
 }
 

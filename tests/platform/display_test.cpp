@@ -1,8 +1,11 @@
 #include "platform/display/Display.h"
 
+#include "platform/display/RemoveAndReset.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,40 @@ TEST(Display, RefsReadEmptyAfterRemovalOfTheObjectOrAParent) {
   EXPECT_FALSE(ref);
   EXPECT_FALSE(groupRef);
   EXPECT_EQ(root->numChildren(), 0);
+}
+
+TEST(Display, RemoveAndResetTakesDownWhatEachHandleNamesAndEmptiesIt) {
+  auto root = Group::create();
+  auto kept = root->insert(RectShape::create(1, 1));
+  std::shared_ptr<DisplayObject> owned = root->insert(RectShape::create(1, 1));
+  // Held here too, so that an emptied handle shows apart from a dead object.
+  auto shown = root->insert(RectShape::create(1, 1)), hidden = root->insert(RectShape::create(1, 1));
+  Ref<RectShape> weak = shown, gone = hidden;
+  hidden->removeSelf();  // already out of the tree: nothing to do but empty the handle
+  removeAndReset(owned, weak, gone);
+  EXPECT_FALSE(owned);
+  EXPECT_TRUE(shown->isRemoved());
+  EXPECT_FALSE(weak.weak().lock());
+  EXPECT_FALSE(gone.weak().lock());
+  ASSERT_EQ(root->numChildren(), 1);
+  EXPECT_EQ(root->children()[0], kept);
+
+  std::vector<Ref<DisplayObject>> list = {root->insert(RectShape::create(1, 1)), Ref<DisplayObject>()};
+  std::map<std::string, std::shared_ptr<DisplayObject>> byName = {{"a", root->insert(RectShape::create(1, 1))}};
+  struct Entry {
+    int id = 0;
+    Ref<DisplayObject> picture;
+  };
+  std::vector<Entry> entries = {{1, root->insert(RectShape::create(1, 1))}};
+  ASSERT_EQ(root->numChildren(), 4);
+  removeAndClear(list);
+  removeAndClear(byName);
+  removeAndClear(entries, &Entry::picture);
+  EXPECT_TRUE(list.empty());
+  EXPECT_TRUE(byName.empty());
+  EXPECT_TRUE(entries.empty());
+  EXPECT_EQ(root->numChildren(), 1);
+  EXPECT_FALSE(kept->isRemoved());
 }
 
 TEST(Display, ReferencePointsKeepTheObjectInPlace) {
