@@ -41,60 +41,120 @@ bool parsePiece(std::string_view piece, double& out) {
   return true;
 }
 
-CellData decodeCsv(std::string_view text, size_t maxCells) {
-  CellData cells;
-  size_t start = 0;
+// Cells gathered into runs before they are handed over.
+class Runs {
+ public:
+  Runs(const CellSink& sink, CellReport& report) : sink_(sink), report_(report) {}
+  ~Runs() { flush(); }
+  Runs(const Runs&) = delete;
+  Runs& operator=(const Runs&) = delete;
+  void add(uint32_t gid) {
+    run_[size_++] = gid;
+    if (size_ == kRun) flush();
+  }
+  void flush() {
+    if (size_ == 0) return;
+    report_.cells += size_;
+    sink_(std::span<const uint32_t>(run_, size_));
+    size_ = 0;
+  }
+
+ private:
+  static constexpr size_t kRun = 4096;
+  const CellSink& sink_;
+  CellReport& report_;
+  uint32_t run_[kRun];
+  size_t size_ = 0;
+};
+
+void decodeCsv(std::string_view text, size_t maxCells, Runs& runs, CellReport& report) {
+  size_t count = 0, start = 0;
   while (start <= text.size()) {
     size_t comma = text.find(',', start);
     if (comma == std::string_view::npos) comma = text.size();
-    double gid = 0;
-    if (parsePiece(text.substr(start, comma - start), gid)) {
-      if (cells.gids.size() >= maxCells) {
-        cells.damaged = true;
+    double number = 0;
+    if (parsePiece(text.substr(start, comma - start), number)) {
+      if (count >= maxCells) {
+        report.damaged = true;
         break;
       }
-      cells.gids.push_back(gid);
+      auto gid = asGid(number);
+      if (!gid) ++report.notGids;
+      runs.add(gid.value_or(0));
+      ++count;
     }
     start = comma + 1;
   }
-  return cells;
 }
 
-void bytesToGids(std::string_view bytes, size_t maxCells, CellData& cells) {
-  size_t count = bytes.size() / 4;
-  if (count > maxCells) {
-    count = maxCells;
-    cells.damaged = true;
+// Little-endian groups of four bytes, a group split between two pieces
+// included; at most maxCells of them.
+class GidBytes {
+ public:
+  GidBytes(size_t maxCells, Runs& runs, CellReport& report) : left_(maxCells), runs_(runs), report_(report) {}
+  void add(std::string_view bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = b + bytes.size();
+    while (filled_ != 0 && b != end) take(*b++);
+    for (; end - b >= 4 && !full_; b += 4)
+      emit(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+    while (b != end && !full_) take(*b++);
   }
-  cells.gids.reserve(count);
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-  for (size_t i = 0; i < count; ++i, b += 4)
-    cells.gids.push_back(static_cast<double>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 |
-                                             uint32_t{b[3]} << 24));
-}
+
+ private:
+  size_t left_;
+  Runs& runs_;
+  CellReport& report_;
+  void take(unsigned char byte) {
+    partial_ |= uint32_t{byte} << (8 * filled_);
+    if (++filled_ < 4) return;
+    emit(partial_);
+    partial_ = 0;
+    filled_ = 0;
+  }
+  void emit(uint32_t gid) {
+    if (left_ == 0) {
+      report_.damaged = true;
+      full_ = true;
+      return;
+    }
+    --left_;
+    runs_.add(gid);
+  }
+  uint32_t partial_ = 0;
+  int filled_ = 0;
+  bool full_ = false;
+};
 
 }  // namespace
 
-CellData decodeCells(std::string_view encoding, std::string_view compression, std::string_view text,
-                     size_t maxCells) {
-  if (encoding == "csv") return decodeCsv(text, maxCells);
-  CellData cells;
-  if (encoding != "base64") return cells;
-  std::string bytes = platform::decodeBase64(text);
-  if (compression.empty() || compression == "uncompressed") {
-    bytesToGids(bytes, maxCells, cells);
-    return cells;
+std::optional<uint32_t> asGid(double number) {
+  if (!(number >= 0 && number <= 4294967295.0) || number != std::floor(number)) return std::nullopt;
+  return static_cast<uint32_t>(number);
+}
+
+CellReport decodeCells(std::string_view encoding, std::string_view compression, std::string_view text,
+                       size_t maxCells, const CellSink& sink) {
+  CellReport report;
+  {
+    Runs runs(sink, report);
+    if (encoding == "csv") {
+      decodeCsv(text, maxCells, runs, report);
+    } else if (encoding == "base64") {
+      std::string bytes = platform::decodeBase64(text);
+      GidBytes gids(maxCells, runs, report);
+      if (compression.empty() || compression == "uncompressed") {
+        gids.add(bytes);
+      } else if (compression == "zlib" || compression == "gzip") {
+        auto framing = compression == "zlib" ? platform::Framing::Zlib : platform::Framing::Gzip;
+        // One byte past what the layer can hold tells an oversized stream apart.
+        size_t cap = maxCells > SIZE_MAX / 4 - 1 ? SIZE_MAX : maxCells * 4 + 1;
+        bool complete = platform::inflatePieces(bytes, framing, cap, [&](std::string_view piece) { gids.add(piece); });
+        if (!complete) report.damaged = true;
+      }
+    }
   }
-  platform::Framing framing;
-  if (compression == "zlib") framing = platform::Framing::Zlib;
-  else if (compression == "gzip") framing = platform::Framing::Gzip;
-  else return cells;
-  // One byte past what the layer can hold tells an oversized stream apart.
-  size_t cap = maxCells > SIZE_MAX / 4 - 1 ? SIZE_MAX : maxCells * 4 + 1;
-  auto inflated = platform::inflate(bytes, framing, cap);
-  bytesToGids(inflated.data, maxCells, cells);
-  if (!inflated.complete) cells.damaged = true;
-  return cells;
+  return report;
 }
 
 }  // namespace tilemap

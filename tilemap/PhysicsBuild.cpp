@@ -209,7 +209,7 @@ void buildObjectBody(platform::PhysicsWorld& world, Object& object) {
 void buildTileBody(platform::PhysicsWorld& world, Tile& tile) {
   auto sprite = tile.sprite();
   if (!sprite) return;
-  Map& map = *tile.layer->map;
+  Map& map = *tile.layer()->map;
   map.setBodyOwner(*sprite, tile);
   const Value& shape = tile.field("shape");
   if (shape.is_string() || shape.is_number()) {
@@ -220,11 +220,12 @@ void buildTileBody(platform::PhysicsWorld& world, Tile& tile) {
   startIfNeeded(world);
   if (auto sensor = strictBool(tile.field("isSensor"))) tile.setField("isSensor", Value(*sensor));
   else tile.clearField("isSensor");
-  if (auto filter = filterRecord(tile)) tile.setField("filter", std::move(*filter));
+  const Element& element = tile.element();
+  if (auto filter = filterRecord(element)) tile.setField("filter", std::move(*filter));
 
-  platform::Body body = world.addBody(*sprite, bodyDefOf(tile));
-  if (body) applyBodyFlags(body, tile);
-  copyOntoCarrier(*sprite, tile, tile.spriteFields(), body);
+  platform::Body body = world.addBody(*sprite, bodyDefOf(element));
+  if (body) applyBodyFlags(body, element);
+  copyOntoCarrier(*sprite, element, tile.spriteFields(), body);
 }
 
 }  // namespace tilemap

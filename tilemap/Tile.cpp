@@ -1,6 +1,7 @@
 #include "tilemap/Tile.h"
 
 #include "tilemap/DisplayRules.h"
+#include "tilemap/LayerData.h"
 #include "tilemap/Map.h"
 #include "tilemap/ReadProperties.h"
 #include "tilemap/TileLayer.h"
@@ -65,25 +66,114 @@ std::vector<platform::SpriteSequence> sequencesOf(const Value& data, int ownFram
   return out;
 }
 
-}  // namespace
+// The element part of a tile's record: properties and fields by the tile rule.
+class TileElement : public Element {
+ public:
+  explicit TileElement(LoadContext& ctx) : Element(ctx, MirrorRule::Tile) {}
+};
 
-Tile::Tile(TileLayer& owner, double gidValue, int indexValue)
-    : Element(owner.context(), MirrorRule::Tile), layer(&owner), gid(gidValue), index(indexValue) {}
-
-Tile::State& Tile::state() {
-  if (!state_) state_ = std::make_unique<State>();
-  return *state_;
+// What a bare cell answers: no properties, no fields. Never written to.
+const Element& bareCell() {
+  static LoadContext context;
+  static const TileElement cell(context);
+  return cell;
 }
 
-const std::shared_ptr<platform::DisplayObject>& Tile::sprite() const { return state_ ? state_->sprite : kNoSprite; }
-const Value& Tile::spriteFields() const { return state_ ? state_->spriteFields : kNoFields; }
-Value& Tile::spriteFields() { return state().spriteFields; }
+}  // namespace
+
+struct Tile::Record : detail::TileLink {
+  Record(TileLayer& owner, bool isListed) : detail::TileLink{&owner, isListed, true}, element(owner.context()) {}
+  TileElement element;
+  TileSet* tileSet = nullptr;
+  bool isFlipped = false;
+  int row = 0, column = 0;
+  std::shared_ptr<platform::DisplayObject> sprite;
+  Value spriteFields = Value::object();
+  std::optional<platform::Point> dragOffset;  // remembered between "began" and "moved"
+};
+
+static_assert(sizeof(Tile) <= 16, "a tile is one cell of a layer: keep it small");
+
+Tile::Tile(TileLayer& owner, uint32_t gidValue, int indexValue, bool listed)
+    : gid(gidValue), index(indexValue), link_(&owner.sharedLink(listed)) {}
+
+Tile::~Tile() { release(); }
+
+Tile::Tile(Tile&& other) noexcept : gid(other.gid), index(other.index), link_(other.link_) {
+  // The other tile stays a bare cell of the same layer.
+  if (link_->ownRecord) other.link_ = &link_->layer->sharedLink(link_->listed);
+}
+
+Tile& Tile::operator=(Tile&& other) noexcept {
+  if (this == &other) return *this;
+  release();
+  gid = other.gid;
+  index = other.index;
+  link_ = other.link_;
+  if (link_->ownRecord) other.link_ = &link_->layer->sharedLink(link_->listed);
+  return *this;
+}
+
+void Tile::release() {
+  if (link_->ownRecord) {
+    auto* own = static_cast<Record*>(link_);
+    link_ = &own->layer->sharedLink(own->listed);
+    delete own;
+  }
+}
+
+uint32_t Tile::gidFrom(double number) { return asGid(number).value_or(0); }
+
+Tile::Record* Tile::record() const { return link_->ownRecord ? static_cast<Record*>(link_) : nullptr; }
+
+Tile::Record& Tile::ensureRecord() {
+  if (Record* own = record()) return *own;
+  auto* own = new Record(*link_->layer, link_->listed);
+  link_ = own;
+  return *own;
+}
+
+const Element& Tile::readable() const {
+  if (Record* own = record()) return own->element;
+  return bareCell();
+}
+
+Element& Tile::element() { return ensureRecord().element; }
+
+LoadContext& Tile::context() const { return link_->layer->context(); }
+
+TileSet* Tile::tileSet() const {
+  Record* own = record();
+  return own ? own->tileSet : nullptr;
+}
+bool Tile::isFlipped() const {
+  Record* own = record();
+  return own && own->isFlipped;
+}
+int Tile::row() const {
+  Record* own = record();
+  return own ? own->row : 0;
+}
+int Tile::column() const {
+  Record* own = record();
+  return own ? own->column : 0;
+}
+const std::shared_ptr<platform::DisplayObject>& Tile::sprite() const {
+  Record* own = record();
+  return own ? own->sprite : kNoSprite;
+}
+const Value& Tile::spriteFields() const {
+  Record* own = record();
+  return own ? own->spriteFields : kNoFields;
+}
+Value& Tile::spriteFields() { return ensureRecord().spriteFields; }
 
 void Tile::create(int listIndex) {
   index = listIndex;
-  if (!(gid > 0)) return;
-  Map& map = *layer->map;
-  auto& st = state();
+  if (gid == 0) return;
+  TileLayer& owner = *layer();
+  Map& map = *owner.map;
+  auto& st = ensureRecord();
 
   for (const auto& rule : kFlipRules) {
     if (gid >= rule.atLeast) {
@@ -95,7 +185,7 @@ void Tile::create(int listIndex) {
   }
 
   for (const auto& set : map.tileSets) {
-    if (gid < set->firstgid + set->tileCount) {
+    if (static_cast<double>(gid) < set->firstgid + set->tileCount) {
       st.tileSet = set.get();
       break;
     }
@@ -104,12 +194,12 @@ void Tile::create(int listIndex) {
   TileSet& set = *st.tileSet;
 
   for (const auto& p : set.getPropertiesForTile(gid)) {
-    if (p->name == "configFile") applyConfigFile(*this, p->value);
+    if (p->name == "configFile") applyConfigFile(st.element, p->value);
     else addProperty(p);
   }
 
   auto sheet = set.imageSheet();
-  double frame = gid - set.firstgid + 1;
+  double frame = static_cast<double>(gid) - set.firstgid + 1;
   if (!sheet || frame < 1 || frame > sheet->frameCount()) return;
   int frameNumber = static_cast<int>(frame);
   const platform::SheetFrame* f = sheet->frame(frameNumber);
@@ -125,7 +215,7 @@ void Tile::create(int listIndex) {
   }
   auto& sprite = *st.sprite;
 
-  double width = layer->numberField("width").value_or(0);
+  double width = owner.numberField("width").value_or(0);
   if (width >= 1) {
     st.row = static_cast<int>(std::floor((index + width - 1) / width));
     st.column = static_cast<int>(index - (st.row - 1) * width);
@@ -158,9 +248,9 @@ void Tile::create(int listIndex) {
   if (auto n = numberField("xTileOffset")) sprite.setX(sprite.x() + *n * sw);
   if (auto n = numberField("yTileOffset")) sprite.setY(sprite.y() + *n * sh);
 
-  layer->enterInGrid(*this, st.column, st.row);
-  layer->group->insertObject(st.sprite);
-  map.firePropertyListeners(*this, "tile");
+  owner.enterInGrid(*this, st.column, st.row);
+  owner.group->insertObject(st.sprite);
+  map.firePropertyListeners(st.element, "tile");
 
   if (hasProperty("HasBody") || !field("HasBody").is_null()) {
     const Value& hb = field("HasBody");
@@ -177,7 +267,7 @@ void Tile::build() {
   auto& sp = sprite();
   if (!sp || sp->isRemoved() || !platform::truthy(field("HasBody"))) return;
   // The sprite's owner is this tile: the physics hook receives the tile itself.
-  Map& map = *layer->map;
+  Map& map = *layer()->map;
   if (map.physics.buildTile) map.physics.buildTile(*this);
 }
 
@@ -196,9 +286,9 @@ void Tile::destroy() {
          return names;
        }())
     removeProperty(name);
-  if (state_ && state_->sprite) {
-    state_->sprite->removeSelf();
-    state_->sprite.reset();
+  if (Record* own = record(); own && own->sprite) {
+    own->sprite->removeSelf();
+    own->sprite.reset();
   }
 }
 
@@ -226,7 +316,7 @@ void Tile::move(double dx, double dy) {
 
 void Tile::drag(const platform::TouchEvent& event) {
   if (auto& sp = sprite()) {
-    dragByRule(*sp, event, state().dragOffset);
+    dragByRule(*sp, event, ensureRecord().dragOffset);
     updateGridPosition();
   }
 }
@@ -234,13 +324,19 @@ void Tile::drag(const platform::TouchEvent& event) {
 void Tile::updateGridPosition() {
   auto& sp = sprite();
   if (!sp) return;
-  double tw = layer->map->tileWidth(), th = layer->map->tileHeight();
+  const Map& map = *layer()->map;
+  double tw = map.tileWidth(), th = map.tileHeight();
   if (tw <= 0 || th <= 0) return;
   double c = std::floor(sp->x() / tw) + 1, r = std::floor(sp->y() / th) + 1;
   constexpr double kLimit = 1 << 30;
   if (std::abs(c) > kLimit || std::abs(r) > kLimit) return;
-  state().column = static_cast<int>(c);
-  state().row = static_cast<int>(r);
+  setGridPosition({static_cast<int>(r), static_cast<int>(c)});
+}
+
+void Tile::setGridPosition(GridPosition cell) {
+  Record& own = ensureRecord();
+  own.row = cell.row;
+  own.column = cell.column;
 }
 
 void Tile::setRotation(double degrees) {
@@ -255,7 +351,7 @@ std::optional<platform::Point> Tile::getWorldPosition() const {
   auto& sp = sprite();
   if (!sp || sp->isRemoved() || !sp->isVisible() || !sp->parent()) return std::nullopt;
   platform::Point p{sp->x(), sp->y()};
-  if (auto* world = layer->map->world.get()) {
+  if (auto* world = layer()->map->world.get()) {
     p.x += world->x();
     p.y += world->y();
   }
@@ -272,11 +368,12 @@ std::optional<bool> Tile::isOnScreen() const {
 
 Tile* Tile::setImage(double newGid) {
   if (!sprite()) return nullptr;
-  TileLayer& owner = *layer;
+  TileLayer& owner = *layer();
   int at = index;
+  bool listed = isListed();
   destroy();
   // A fresh tile in the same list slot: this object becomes the new tile.
-  *this = Tile(owner, newGid, at);
+  *this = Tile(owner, gidFrom(newGid), at, listed);
   create(at);
   build();
   if (auto& sp = sprite()) {

@@ -1,11 +1,19 @@
 #pragma once
-// One cell of a tile layer: its gid, and once its display is made, its tile
-// set, grid position, sprite and the per-tile properties of its gid.
+// One cell of a tile layer: its gid and its position in the layer's list, and
+// once its display is made, its tile set, grid position, sprite and the
+// per-tile properties of its gid.
+//
+// A layer holds a tile for every cell, empty cells included, so a tile is
+// kept to 16 bytes: the gid, the index and one pointer. A bare cell points at
+// a link its layer shares among its cells; the tile's own record (properties,
+// fields, display) takes that place on its first write or when its display is
+// made.
 
 #include "tilemap/Element.h"
 
 #include "platform/display/Display.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,12 +23,30 @@ namespace tilemap {
 class TileLayer;
 class TileSet;
 
-class Tile : public Element {
+namespace detail {
+// What a tile's pointer leads to first: its layer, and whether the layer
+// lists the tile among its non-blank cells.
+struct TileLink {
+  TileLayer* layer = nullptr;
+  bool listed = false;
+  bool ownRecord = false;  // the tile's own record, deleted with the tile
+};
+}  // namespace detail
+
+class Tile {
  public:
-  // A bare cell: layer, gid (with the editor's flip bits) and 1-based index.
-  Tile(TileLayer& layer, double gid, int index);
-  Tile(Tile&&) = default;
-  Tile& operator=(Tile&&) = default;
+  // A bare cell of layer: gid (with the editor's flip bits), 1-based index,
+  // and whether the layer lists it among its non-blank cells.
+  Tile(TileLayer& layer, uint32_t gid, int index, bool listed);
+  ~Tile();
+  Tile(const Tile&) = delete;
+  Tile& operator=(const Tile&) = delete;
+  Tile(Tile&& other) noexcept;
+  Tile& operator=(Tile&& other) noexcept;
+
+  // A gid given as a number: a whole number from 0 to 0xFFFFFFFF, else 0
+  // (an empty cell).
+  static uint32_t gidFrom(double number);
 
   // Makes the tile's display for list position index (from 1): flip bits,
   // tile set, per-tile properties, sprite, placement, grid entry. An empty
@@ -61,15 +87,43 @@ class Tile : public Element {
   // (this same object), or null when the tile had no sprite.
   Tile* setImage(double gid);
 
-  TileLayer* layer = nullptr;
-  double gid = 0;  // without the flip bits once created; 0 for an empty cell
-  int index = 0;   // position in the layer's tiles, from 1
+  // The property operations of every map element (see Element); a bare cell
+  // answers no properties and gets its record on the first write.
+  std::shared_ptr<Property> setProperty(const std::string& name, const Value& raw) {
+    return element().setProperty(name, raw);
+  }
+  std::shared_ptr<Property> getProperty(std::string_view name) const { return readable().getProperty(name); }
+  Value getPropertyValue(std::string_view name) const { return readable().getPropertyValue(name); }
+  const PropertyTable& getProperties() const { return readable().getProperties(); }
+  size_t getPropertyCount() const { return readable().getPropertyCount(); }
+  bool hasProperty(std::string_view name) const { return readable().hasProperty(name); }
+  std::shared_ptr<Property> addProperty(std::shared_ptr<Property> property) {
+    return element().addProperty(std::move(property));
+  }
+  void removeProperty(std::string_view name) { element().removeProperty(name); }
+  const Value& field(std::string_view name) const { return readable().field(name); }
+  std::optional<double> numberField(std::string_view name) const { return readable().numberField(name); }
+  void setField(const std::string& name, Value v) { element().setField(name, std::move(v)); }
+  void clearField(std::string_view name) { element().clearField(name); }
+  const Value& fields() const { return readable().fields(); }
+  LoadContext& context() const;
+  // The tile's own element, made on first need: what property listeners,
+  // config files and the body build receive for this tile.
+  Element& element();
+
+  TileLayer* layer() const { return link_->layer; }
+  // Listed among the layer's non-blank cells (CSV and Base64 cells above 0,
+  // and tiles added above 0).
+  bool isListed() const { return link_->listed; }
+
+  uint32_t gid = 0;  // without the flip bits once created; 0 for an empty cell
+  int index = 0;     // position in the layer's tiles, from 1
 
   // Made by create(); nothing (or defaults) for a bare cell.
-  TileSet* tileSet() const { return state_ ? state_->tileSet : nullptr; }
-  bool isFlipped() const { return state_ && state_->isFlipped; }
-  int row() const { return state_ ? state_->row : 0; }
-  int column() const { return state_ ? state_->column : 0; }
+  TileSet* tileSet() const;
+  bool isFlipped() const;
+  int row() const;
+  int column() const;
   const std::shared_ptr<platform::DisplayObject>& sprite() const;
   // Fields copied onto the sprite that the display object has no member for
   // (noPanIfMoving, onPreviewOnly, HasBody as decoded, xOrigin ...).
@@ -77,17 +131,13 @@ class Tile : public Element {
   Value& spriteFields();
 
  private:
-  struct State {
-    TileSet* tileSet = nullptr;
-    bool isFlipped = false;
-    int row = 0, column = 0;
-    std::shared_ptr<platform::DisplayObject> sprite;
-    Value spriteFields = Value::object();
-    std::optional<platform::Point> dragOffset;  // remembered between "began" and "moved"
-  };
-  State& state();
-  // Created on first need, so the bare cells of a large layer stay small.
-  std::unique_ptr<State> state_;
+  struct Record;
+  Record* record() const;
+  Record& ensureRecord();
+  void setGridPosition(GridPosition cell);
+  const Element& readable() const;
+  void release();
+  detail::TileLink* link_;
   friend class TileLayer;
 };
 

@@ -52,23 +52,29 @@ void readData(TileLayer& layer, const platform::XmlElement& data) {
       int position = static_cast<int>(layer.tiles.size()) + 1;
       double gid = 0;
       if (const std::string* g = cell.attribute("gid")) gid = platform::asNumber(decodeText(*g)).value_or(0);
-      auto& tile = layer.tiles.emplace_back(layer, gid, position);
+      auto& tile = layer.tiles.emplace_back(layer, Tile::gidFrom(gid), position, false);
       for (const auto& [name, text] : cell.attributes)
         if (name != "gid") tile.setProperty(name, Value(text));
     }
     ctx.cellBudget -= std::min(ctx.cellBudget, layer.tiles.size());
     return;
   }
-  auto cells = decodeCells(encoding, comp ? std::string_view(*comp) : std::string_view(), data.text, cap);
+  // A layer that declares its size holds that many cells when its data is sound.
+  if (declaredCells(layer)) layer.tiles.reserve(layer.tiles.size() + cap);
+  auto cells = decodeCells(encoding, comp ? std::string_view(*comp) : std::string_view(), data.text, cap,
+                           [&](std::span<const uint32_t> gids) {
+                             for (uint32_t gid : gids) {
+                               int position = static_cast<int>(layer.tiles.size()) + 1;
+                               layer.tiles.emplace_back(layer, gid, position, gid > 0);
+                             }
+                           });
   if (cells.damaged) ctx.note("layer " + layerName + ": data damaged or larger than the layer, cells kept: " +
-                              std::to_string(cells.gids.size()));
-  layer.tiles.reserve(layer.tiles.size() + cells.gids.size());
-  for (double gid : cells.gids) {
-    int position = static_cast<int>(layer.tiles.size()) + 1;
-    layer.tiles.emplace_back(layer, gid, position);
-    if (gid > 0) layer.nonBlankTileIndexes.push_back(position);
-  }
-  ctx.cellBudget -= std::min(ctx.cellBudget, cells.gids.size());
+                              std::to_string(cells.cells));
+  if (cells.notGids > 0)
+    ctx.note("layer " + layerName + ": numbers that are no tile id read as empty cells: " +
+             std::to_string(cells.notGids));
+  if (layer.tiles.size() < layer.tiles.capacity() / 2) layer.tiles.shrink_to_fit();
+  ctx.cellBudget -= std::min(ctx.cellBudget, cells.cells);
 }
 
 }  // namespace
@@ -88,10 +94,17 @@ Tile* TileLayer::tileAtEntry(int n) {
   return &tiles[static_cast<size_t>(n - 1)];
 }
 
+std::vector<int> TileLayer::nonBlankTileIndexes() const {
+  std::vector<int> out;
+  for (const auto& t : tiles)
+    if (t.isListed()) out.push_back(t.index);
+  return out;
+}
+
 std::vector<Tile*> TileLayer::getTilesWithProperty(std::string_view name) {
   std::vector<Tile*> out;
-  for (int n : nonBlankTileIndexes)
-    if (Tile* t = tileAtEntry(n); t && t->hasProperty(name)) out.push_back(t);
+  for (auto& t : tiles)
+    if (t.isListed() && t.hasProperty(name)) out.push_back(&t);
   return out;
 }
 
@@ -128,10 +141,10 @@ std::shared_ptr<platform::Group> TileLayer::create() {
     for (size_t i = 0; i < tiles.size(); ++i) tiles[i].create(static_cast<int>(i) + 1);
   map->firePropertyListeners(*this, "layer");
   if (hasProperty("IsStatic") && platform::truthy(getPropertyValue("IsStatic")) && tiles.size() > 1) {
-    for (int n : nonBlankTileIndexes) {
-      Tile* t = tileAtEntry(n);
-      t->setField("HasBody", Value("true"));
-      t->setField("bodyType", Value("static"));
+    for (auto& t : tiles) {
+      if (!t.isListed()) continue;
+      t.setField("HasBody", Value("true"));
+      t.setField("bodyType", Value("static"));
     }
   }
   if (auto opacity = numberField("opacity")) group->setAlpha(*opacity);
@@ -143,16 +156,16 @@ std::shared_ptr<platform::Group> TileLayer::create() {
 }
 
 void TileLayer::build() {
-  for (int n : nonBlankTileIndexes)
-    if (Tile* t = tileAtEntry(n)) t->build();
+  for (auto& t : tiles)
+    if (t.isListed()) t.build();
 }
 
 void TileLayer::destroy() {
-  if (!nonBlankTileIndexes.empty()) {
-    for (int n : nonBlankTileIndexes)
-      if (Tile* t = tileAtEntry(n)) t->destroy();
-    nonBlankTileIndexes.clear();
+  if (std::any_of(tiles.begin(), tiles.end(), [](const Tile& t) { return t.isListed(); })) {
+    for (auto& t : tiles)
+      if (t.isListed()) t.destroy();
     tiles.clear();
+    tiles.shrink_to_fit();
     tileGrid_.clear();
   }
   if (group) {
@@ -176,12 +189,11 @@ void TileLayer::swapTiles(Tile* a, Tile* b) {
   double ax = sa.x(), ay = sa.y();
   sa.setPosition(sb.x(), sb.y());
   sb.setPosition(ax, ay);
-  auto& stA = a->state();
-  auto& stB = b->state();
-  enterInGrid(*b, stA.column, stA.row);
-  enterInGrid(*a, stB.column, stB.row);
-  std::swap(stA.row, stB.row);
-  std::swap(stA.column, stB.column);
+  Tile::GridPosition pa = a->getGridPosition(), pb = b->getGridPosition();
+  enterInGrid(*b, pa.column, pa.row);
+  enterInGrid(*a, pb.column, pb.row);
+  a->setGridPosition(pb);
+  b->setGridPosition(pa);
 }
 
 void TileLayer::swapTilesAtPositions(Tile::GridPosition p, Tile::GridPosition q) { swapTiles(getTileAt(p), getTileAt(q)); }
@@ -199,11 +211,10 @@ Tile* TileLayer::createTile(double gid) {
   if (!map->getTileSetFromGID(Value(gid))) return nullptr;
   if (!group) group = platform::Group::create();
   int position = static_cast<int>(tiles.size()) + 1;
-  Tile& tile = tiles.emplace_back(*this, gid, position);
+  Tile& tile = tiles.emplace_back(*this, Tile::gidFrom(gid), position, gid > 0);
   // The gid's per-tile properties come with create().
   tile.create(position);
   tile.updateGridPosition();
-  if (gid > 0) nonBlankTileIndexes.push_back(position);
   if (auto& sp = tile.sprite()) {
     if (auto* parent = sp->parent()) parent->toFront(sp.get());
     sp->setVisible(true);

@@ -1,7 +1,8 @@
 #pragma once
 // A grid of cells, `width` by `height`, read from a `layer` element: every
 // cell is a Tile (empty cells included), in data order, row by row from the
-// top-left cell.
+// top-left cell. The layer's cells point at it through the two links it
+// shares among them, so a layer stays where it was made.
 
 #include "tilemap/Tile.h"
 
@@ -21,12 +22,14 @@ class Map;
 class TileLayer : public Element {
  public:
   explicit TileLayer(Map& map);
+  TileLayer(const TileLayer&) = delete;
+  TileLayer& operator=(const TileLayer&) = delete;
 
   // Reads a `layer` element: attributes, `data` (every encoding) and `properties`.
   static std::unique_ptr<TileLayer> read(Map& map, const platform::XmlElement& el);
 
-  // Tiles listed in nonBlankTileIndexes that have a property of that name, in
-  // data order (empty before the display is made and for XML-encoded layers).
+  // Listed tiles (see nonBlankTileIndexes) that have a property of that name,
+  // in data order (empty before the display is made and for XML-encoded layers).
   std::vector<Tile*> getTilesWithProperty(std::string_view name);
   // The tile at a grid cell (from 1): from tileGrid, or with searchList the
   // first of `tiles` with that row and column.
@@ -71,8 +74,10 @@ class TileLayer : public Element {
   // One tile per cell; tiles[i] has index i + 1. Tile pointers stay valid
   // until createTile appends a tile or the layer is destroyed.
   std::vector<Tile> tiles;
-  // Positions (from 1) of the cells whose gid is above 0; CSV and Base64 data only.
-  std::vector<int> nonBlankTileIndexes;
+  // Positions (from 1) of the listed tiles: the cells whose gid is above 0 in
+  // CSV and Base64 data, and tiles added above 0. Each tile knows whether it
+  // is listed, so the list is made when asked for.
+  std::vector<int> nonBlankTileIndexes() const;
   std::shared_ptr<platform::Group> group;
   double pixelwidth = 0, pixelheight = 0;
 
@@ -84,6 +89,10 @@ class TileLayer : public Element {
   static int64_t gridKey(int column, int row) { return (static_cast<int64_t>(column) << 32) ^ static_cast<uint32_t>(row); }
   // Grid cell to list position (from 0).
   std::unordered_map<int64_t, size_t> tileGrid_;
+  // The links of the bare cells, listed and not.
+  detail::TileLink& sharedLink(bool listed) { return listed ? listedCells_ : otherCells_; }
+  detail::TileLink listedCells_{this, true, false};
+  detail::TileLink otherCells_{this, false, false};
   std::optional<platform::Point> dragOffset_;
   friend class Tile;
 };

@@ -44,33 +44,41 @@ std::optional<size_t> skipGzipHeader(std::string_view in) {
 
 }  // namespace
 
-InflateResult inflate(std::string_view input, Framing framing, size_t maxOutput) {
-  InflateResult result;
+bool inflatePieces(std::string_view input, Framing framing, size_t maxOutput,
+                   const std::function<void(std::string_view)>& sink) {
   std::optional<size_t> start = 0;
   if (framing == Framing::Zlib) start = skipZlibHeader(input);
   else if (framing == Framing::Gzip) start = skipGzipHeader(input);
-  if (!start) return result;
+  if (!start) return false;
   input.remove_prefix(*start);
 
   z_stream zs{};
-  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return result;  // raw: we check no trailer
+  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return false;  // raw: we check no trailer
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
   zs.avail_in = static_cast<uInt>(std::min<size_t>(input.size(), UINT32_MAX));
 
   constexpr size_t kChunk = 64 * 1024;
+  char piece[kChunk];
+  size_t produced = 0;
   int rc = Z_OK;
-  while (rc == Z_OK && result.data.size() < maxOutput) {
-    size_t want = std::min(kChunk, maxOutput - result.data.size());
-    size_t old = result.data.size();
-    result.data.resize(old + want);
-    zs.next_out = reinterpret_cast<Bytef*>(result.data.data() + old);
+  while (rc == Z_OK && produced < maxOutput) {
+    size_t want = std::min(kChunk, maxOutput - produced);
+    zs.next_out = reinterpret_cast<Bytef*>(piece);
     zs.avail_out = static_cast<uInt>(want);
     rc = ::inflate(&zs, Z_NO_FLUSH);
-    result.data.resize(old + (want - zs.avail_out));
+    size_t got = want - zs.avail_out;
+    produced += got;
+    if (got > 0) sink(std::string_view(piece, got));
     if (rc == Z_BUF_ERROR && zs.avail_out > 0) break;  // input exhausted: cut short
   }
-  result.complete = (rc == Z_STREAM_END);
   inflateEnd(&zs);
+  return rc == Z_STREAM_END;
+}
+
+InflateResult inflate(std::string_view input, Framing framing, size_t maxOutput) {
+  InflateResult result;
+  result.complete =
+      inflatePieces(input, framing, maxOutput, [&](std::string_view piece) { result.data.append(piece); });
   return result;
 }
 

@@ -4,6 +4,7 @@
 // decodes. Output never exceeds the given cap.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,10 @@ struct InflateResult {
 // Inflates input. A truncated or corrupt stream answers the bytes decoded
 // before the fault with complete false; decoding stops at maxOutput bytes.
 InflateResult inflate(std::string_view input, Framing framing, size_t maxOutput);
+
+// The same, handing the output to sink piece by piece (at most 64 KiB each)
+// instead of holding it whole. Answers whether the stream ended properly.
+bool inflatePieces(std::string_view input, Framing framing, size_t maxOutput,
+                   const std::function<void(std::string_view)>& sink);
 
 }  // namespace platform

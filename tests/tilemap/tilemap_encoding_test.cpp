@@ -1,8 +1,13 @@
 // One grid written in every encoding the loader reads gives the same gids.
 #include "TestLoader.h"
 
-#include <gtest/gtest.h>
+#include "platform/codec/Base64.h"
 
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
 #include <vector>
 
 using namespace tilemap;
@@ -43,7 +48,7 @@ TEST(LayerEncodings, EveryEncodingGivesTheSameGids) {
     EXPECT_EQ(gidsOf(layer), kGrid);
     for (size_t i = 0; i < layer.tiles.size(); ++i) EXPECT_EQ(layer.tiles[i].index, static_cast<int>(i) + 1);
     // Only CSV and Base64 data list their non-blank cells.
-    EXPECT_EQ(layer.nonBlankTileIndexes, std::string(name) == "xml" ? std::vector<int>{} : nonBlank(kGrid));
+    EXPECT_EQ(layer.nonBlankTileIndexes(), std::string(name) == "xml" ? std::vector<int>{} : nonBlank(kGrid));
     EXPECT_TRUE(map->context().problems.empty());
   }
 }
@@ -99,4 +104,49 @@ TEST(LayerEncodings, XmlCellsCarryTheirOtherAttributesAsProperties) {
   EXPECT_EQ(tiles[0].getPropertyValue("alpha"), platform::Value(0.5));
   EXPECT_EQ(tiles[1].gid, 0);
   EXPECT_EQ(tiles[1].getPropertyCount(), 0u);
+}
+
+TEST(LayerEncodings, CsvNumbersThatAreNoTileIdReadAsEmptyCells) {
+  tmtest::TestLoader loader;
+  auto map = loader.fromText(tmtest::mapXml(
+      R"(<layer name="L" width="5" height="1"><data encoding="csv">1.5,-2,4294967296,4294967295,7</data></layer>)"));
+  const TileLayer& layer = *map->tileLayers[0];
+  EXPECT_EQ(gidsOf(layer), (std::vector<double>{0, 0, 0, 4294967295.0, 7}));
+  EXPECT_EQ(layer.nonBlankTileIndexes(), (std::vector<int>{4, 5}));
+  ASSERT_EQ(map->context().problems.size(), 1u);
+  EXPECT_NE(map->context().problems[0].find("read as empty cells: 3"), std::string::npos);
+}
+
+// A layer whose data inflates to more than one piece of the inflater's
+// output: the cells run on across the pieces.
+TEST(LayerEncodings, ALargeCompressedLayerDecodesWhole) {
+  constexpr int kSide = 150;
+  std::vector<double> expected;
+  std::string bytes;
+  for (int i = 0; i < kSide * kSide; ++i) {
+    uint32_t gid = i % 11 == 0 ? 0 : static_cast<uint32_t>(i % 97 + 1) | (i % 7 == 0 ? 0x80000000u : 0);
+    expected.push_back(gid);
+    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>(gid >> (8 * b) & 0xFF));
+  }
+  for (bool compressed : {true, false}) {
+    SCOPED_TRACE(compressed);
+    std::string packed = bytes;
+    if (compressed) {
+      uLongf length = compressBound(bytes.size());
+      packed.assign(length, '\0');
+      compress2(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+                bytes.size(), 6);
+      packed.resize(length);
+    }
+    std::string size = std::to_string(kSide);
+    std::string compression = compressed ? " compression=\"zlib\"" : "";
+    tmtest::TestLoader loader;
+    auto map = loader.fromText(tmtest::mapXml("<layer name=\"L\" width=\"" + size + "\" height=\"" + size +
+                                                  "\"><data encoding=\"base64\"" + compression + ">" +
+                                                  platform::encodeBase64(packed) + "</data></layer>",
+                                              "width=\"" + size + "\" height=\"" + size + "\""));
+    ASSERT_TRUE(map);
+    EXPECT_EQ(gidsOf(*map->tileLayers[0]), expected);
+    EXPECT_TRUE(map->context().problems.empty());
+  }
 }

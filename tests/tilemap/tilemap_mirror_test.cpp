@@ -32,7 +32,7 @@ TEST(MirrorRules, EachKindsFieldOnSetAndRemove) {
       {"tileLayer", map->tileLayers[0].get(), false, false},
       {"objectLayer", map->objectLayers[0].get(), false, false},
       {"object", map->objectLayers[0]->objects[0].get(), false, false},
-      {"tile", map->tileLayers[0]->tileAtEntry(1), true, false},
+      {"tile", &map->tileLayers[0]->tileAtEntry(1)->element(), true, false},
   };
   for (const auto& c : cases) {
     Element& e = *c.element;

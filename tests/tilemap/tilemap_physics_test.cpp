@@ -359,7 +359,7 @@ TEST(TileBodies, BoxFallsOntoStaticTilesAndRests) {
            <property name="bounce" value="0"/></properties></object>)")));
   ASSERT_TRUE(map);
   TileLayer& ground = *map->tileLayers[0];
-  for (int n : ground.nonBlankTileIndexes) {
+  for (int n : ground.nonBlankTileIndexes()) {
     platform::Body b = loader.world.bodyOf(*ground.tileAtEntry(n)->getVisual());
     ASSERT_TRUE(b);
     EXPECT_EQ(b.type(), platform::BodyType::Static);
