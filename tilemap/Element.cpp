@@ -25,6 +25,11 @@ std::shared_ptr<Property> Element::setProperty(const std::string& name, const Va
   return addProperty(Property::create(name, raw, ctx_->random));
 }
 
+std::shared_ptr<Property> Element::setPropertyFromText(std::string_view name, std::string_view text) {
+  if (getProperty(name)) return setProperty(std::string(name), Value(std::string(text)));
+  return addProperty(std::make_shared<Property>(std::string(name), decodeWithSeed(text, ctx_->random)));
+}
+
 std::shared_ptr<Property> Element::getProperty(std::string_view name) const {
   notePropertyRead(name);
   if (!data_) return nullptr;

@@ -35,6 +35,8 @@ class Element {
   // Re-decodes an existing property from raw (no seed rule), or makes a new
   // one (full rule) and adds it. The mirror field follows by the kind's rule.
   std::shared_ptr<Property> setProperty(const std::string& name, const Value& raw);
+  // setProperty with a text raw value, as read from a level file.
+  std::shared_ptr<Property> setPropertyFromText(std::string_view name, std::string_view text);
   std::shared_ptr<Property> getProperty(std::string_view name) const;
   // The decoded value, or null.
   Value getPropertyValue(std::string_view name) const;

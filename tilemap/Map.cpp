@@ -4,7 +4,7 @@
 #include "tilemap/PropertyReads.h"
 #include "tilemap/ReadProperties.h"
 
-#include "platform/codec/XmlElement.h"
+#include "platform/codec/XmlView.h"
 #include "platform/display/Display.h"
 
 #include <algorithm>
@@ -19,19 +19,20 @@ Map::Map(LoadContext c) : detail::ContextHolder(std::move(c)), Element(ownedCont
 
 Map::~Map() = default;
 
-void Map::read(const platform::XmlElement& root) {
-  for (const auto& [name, text] : root.attributes) {
-    setProperty(name, Value(text));
-    header.emplace_back(name, text);
+void Map::read(platform::XmlNode root) {
+  for (platform::XmlAttribute a : root.attributes()) {
+    setPropertyFromText(a.name(), a.value());
+    header.emplace_back(a.name(), a.value());
   }
-  for (const auto& child : root.children) {
-    if (child.name == "tileset") {
+  for (platform::XmlNode child : root.children()) {
+    std::string_view name = child.name();
+    if (name == "tileset") {
       if (auto set = TileSet::read(*this, child)) tileSets.push_back(std::move(set));
-    } else if (child.name == "layer") {
+    } else if (name == "layer") {
       tileLayers.push_back(TileLayer::read(*this, child));
-    } else if (child.name == "objectgroup") {
+    } else if (name == "objectgroup") {
       objectLayers.push_back(ObjectLayer::read(*this, child));
-    } else if (child.name == "properties") {
+    } else if (name == "properties") {
       readProperties(*this, child);
     }
   }

@@ -23,7 +23,7 @@
 #include <vector>
 
 namespace platform {
-struct XmlElement;
+class XmlNode;
 }
 
 namespace tilemap {
@@ -70,7 +70,7 @@ class Map : private detail::ContextHolder, public Element {
   ~Map();
 
   // Reads the children of the root `map` element (attributes first).
-  void read(const platform::XmlElement& root);
+  void read(platform::XmlNode root);
 
   // --- Lookups. A number key is a position from 1; a text key a name.
   const std::string* getHeaderValue(std::string_view name) const;

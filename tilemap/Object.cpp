@@ -1,7 +1,7 @@
 #include "tilemap/Object.h"
 
 #include "platform/codec/PngSize.h"
-#include "platform/codec/XmlElement.h"
+#include "platform/codec/XmlView.h"
 #include "platform/system/Paths.h"
 #include "platform/system/System.h"
 #include "tilemap/DisplayRules.h"
@@ -57,18 +57,17 @@ void styleDebug(platform::FillStyle& style, platform::Color colour) {
 Object::Object(Map& owner, ObjectLayer& layer)
     : Element(owner.context(), MirrorRule::Fixed), map(&owner), objectLayer(&layer) {}
 
-std::unique_ptr<Object> Object::read(Map& map, ObjectLayer& layer, const platform::XmlElement& el) {
+std::unique_ptr<Object> Object::read(Map& map, ObjectLayer& layer, platform::XmlNode el) {
   auto object = std::make_unique<Object>(map, layer);
   readAttributes(*object, el);
   bool shaped = false;
-  for (const auto& child : el.children) {
-    if (child.name == "properties") {
+  for (platform::XmlNode child : el.children()) {
+    if (child.name() == "properties") {
       readProperties(*object, child);
-    } else if ((child.name == "polygon" || child.name == "polyline") && !shaped) {
+    } else if ((child.name() == "polygon" || child.name() == "polyline") && !shaped) {
       shaped = true;
-      const std::string* pts = child.attribute("points");
-      Value points = readPoints(pts ? *pts : std::string());
-      if (child.name == "polygon") {
+      Value points = readPoints(child.attribute("points").value_or(std::string_view()));
+      if (child.name() == "polygon") {
         object->isPolygon = true;
         if (points.size() >= 2) {
           Value first0 = points[0], first1 = points[1];

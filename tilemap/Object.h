@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace platform {
-struct XmlElement;
+class XmlNode;
 }
 
 namespace tilemap {
@@ -26,7 +26,7 @@ class Object : public Element {
   Object(Map& map, ObjectLayer& layer);
 
   // Reads an `object` element: attributes, `properties`, `polygon` or `polyline`.
-  static std::unique_ptr<Object> read(Map& map, ObjectLayer& layer, const platform::XmlElement& el);
+  static std::unique_ptr<Object> read(Map& map, ObjectLayer& layer, platform::XmlNode el);
 
   // The display: a tile image, an image named by `image`, and the hidden debug
   // shape; then the object and property listeners are called.

@@ -4,7 +4,7 @@
 #include "tilemap/Map.h"
 #include "tilemap/ReadProperties.h"
 
-#include "platform/codec/XmlElement.h"
+#include "platform/codec/XmlView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +14,12 @@ namespace tilemap {
 
 ObjectLayer::ObjectLayer(Map& owner) : Element(owner.context(), MirrorRule::Fixed), map(&owner) {}
 
-std::unique_ptr<ObjectLayer> ObjectLayer::read(Map& map, const platform::XmlElement& el) {
+std::unique_ptr<ObjectLayer> ObjectLayer::read(Map& map, platform::XmlNode el) {
   auto layer = std::make_unique<ObjectLayer>(map);
   readAttributes(*layer, el);
-  for (const auto& child : el.children) {
-    if (child.name == "object") layer->objects.push_back(Object::read(map, *layer, child));
-    else if (child.name == "properties") readProperties(*layer, child);
+  for (platform::XmlNode child : el.children()) {
+    if (child.name() == "object") layer->objects.push_back(Object::read(map, *layer, child));
+    else if (child.name() == "properties") readProperties(*layer, child);
   }
   return layer;
 }

@@ -13,7 +13,7 @@ class ObjectLayer : public Element {
  public:
   explicit ObjectLayer(Map& map);
 
-  static std::unique_ptr<ObjectLayer> read(Map& map, const platform::XmlElement& el);
+  static std::unique_ptr<ObjectLayer> read(Map& map, platform::XmlNode el);
 
   // The first object whose name equals name and, when type is given, whose
   // type equals type (compared as decoded values: the number 12 is no "12").

@@ -2,6 +2,9 @@
 
 #include "tilemap/RandomValue.h"
 
+#include <charconv>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace tilemap {
@@ -20,6 +23,38 @@ std::vector<std::string_view> split(std::string_view text, char sep) {
     pieces.push_back(text.substr(start, at - start));
     start = at + 1;
   }
+}
+
+// A JSON number with a fraction or an exponent and nothing around it, as the
+// JSON reader reads it (the nearest double); nothing for any other text or a
+// number too large for a double.
+std::optional<double> plainDecimal(std::string_view text) {
+  size_t i = 0, n = text.size();
+  auto digits = [&] {
+    size_t from = i;
+    while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < n && text[i] == '-') ++i;
+  size_t whole = digits();
+  if (whole == 0 || (whole > 1 && text[i - whole] == '0')) return std::nullopt;
+  bool decimal = false;
+  if (i < n && text[i] == '.') {
+    ++i;
+    if (digits() == 0) return std::nullopt;
+    decimal = true;
+  }
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return std::nullopt;
+    decimal = true;
+  }
+  if (!decimal || i != n) return std::nullopt;
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + n, value);
+  if (ec != std::errc() || end != text.data() + n || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -42,6 +77,7 @@ Value decodeText(std::string_view text) {
     for (char c : digits) n = n * 10 + (c - '0');
     return Value(text[0] == '-' ? -n : n);
   }
+  if (auto d = plainDecimal(text)) return Value(*d);
   if (auto v = platform::parseJson(text)) return std::move(*v);
   std::string quoted;
   quoted.reserve(text.size() + 2);

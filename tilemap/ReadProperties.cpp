@@ -2,7 +2,7 @@
 
 #include "tilemap/LoadContext.h"
 
-#include "platform/codec/XmlElement.h"
+#include "platform/codec/XmlView.h"
 #include "platform/system/Paths.h"
 #include "platform/system/System.h"
 
@@ -11,20 +11,19 @@
 
 namespace tilemap {
 
-void readAttributes(Element& element, const platform::XmlElement& el) {
-  for (const auto& [name, text] : el.attributes) element.setProperty(name, Value(text));
+void readAttributes(Element& element, platform::XmlNode el) {
+  for (platform::XmlAttribute a : el.attributes()) element.setPropertyFromText(a.name(), a.value());
 }
 
-void readProperties(Element& element, const platform::XmlElement& properties, bool onlyPropertyChildren) {
-  for (const auto& child : properties.children) {
-    if (onlyPropertyChildren && child.name != "property") continue;
-    if (child.attributes.empty()) continue;
-    const std::string* name = child.attribute("name");
+void readProperties(Element& element, platform::XmlNode properties, bool onlyPropertyChildren) {
+  for (platform::XmlNode child : properties.children()) {
+    if (onlyPropertyChildren && child.name() != "property") continue;
+    auto name = child.attribute("name");
     if (!name) continue;
-    const std::string* value = child.attribute("value");
-    Value raw = value ? Value(*value) : Value();
-    if (*name == "configFile") applyConfigFile(element, raw);
-    else element.setProperty(*name, raw);
+    auto value = child.attribute("value");
+    if (*name == "configFile") applyConfigFile(element, value ? Value(std::string(*value)) : Value());
+    else if (value) element.setPropertyFromText(*name, *value);
+    else element.setProperty(std::string(*name), Value());
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 namespace platform {
-struct XmlElement;
+class XmlNode;
 }
 
 namespace tilemap {
@@ -16,10 +16,10 @@ namespace tilemap {
 // Each child with attributes gives one property from `name` and `value` (no
 // value: an absent value); a child named `configFile` reads a config file.
 // With onlyPropertyChildren, children not named `property` are passed over.
-void readProperties(Element& element, const platform::XmlElement& properties, bool onlyPropertyChildren = false);
+void readProperties(Element& element, platform::XmlNode properties, bool onlyPropertyChildren = false);
 
 // Every attribute of el as a property (setProperty), in document order.
-void readAttributes(Element& element, const platform::XmlElement& el);
+void readAttributes(Element& element, platform::XmlNode el);
 
 // Reads the JSON config file named by text ("resource|path", "documents|path"
 // or a path into the resource directory) onto element: its configFiles

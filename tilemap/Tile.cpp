@@ -94,11 +94,6 @@ struct Tile::Record : detail::TileLink {
 
 static_assert(sizeof(Tile) <= 16, "a tile is one cell of a layer: keep it small");
 
-Tile::Tile(TileLayer& owner, uint32_t gidValue, int indexValue, bool listed)
-    : gid(gidValue), index(indexValue), link_(&owner.sharedLink(listed)) {}
-
-Tile::~Tile() { release(); }
-
 Tile::Tile(Tile&& other) noexcept : gid(other.gid), index(other.index), link_(other.link_) {
   // The other tile stays a bare cell of the same layer.
   if (link_->ownRecord) other.link_ = &link_->layer->sharedLink(link_->listed);
@@ -106,7 +101,7 @@ Tile::Tile(Tile&& other) noexcept : gid(other.gid), index(other.index), link_(ot
 
 Tile& Tile::operator=(Tile&& other) noexcept {
   if (this == &other) return *this;
-  release();
+  if (link_->ownRecord) release();
   gid = other.gid;
   index = other.index;
   link_ = other.link_;
@@ -115,11 +110,9 @@ Tile& Tile::operator=(Tile&& other) noexcept {
 }
 
 void Tile::release() {
-  if (link_->ownRecord) {
-    auto* own = static_cast<Record*>(link_);
-    link_ = &own->layer->sharedLink(own->listed);
-    delete own;
-  }
+  auto* own = static_cast<Record*>(link_);
+  link_ = &own->layer->sharedLink(own->listed);
+  delete own;
 }
 
 uint32_t Tile::gidFrom(double number) { return asGid(number).value_or(0); }

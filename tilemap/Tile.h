@@ -37,8 +37,11 @@ class Tile {
  public:
   // A bare cell of layer: gid (with the editor's flip bits), 1-based index,
   // and whether the layer lists it among its non-blank cells.
-  Tile(TileLayer& layer, uint32_t gid, int index, bool listed);
-  ~Tile();
+  // (Defined in TileLayer.h, where the layer's links are known.)
+  inline Tile(TileLayer& layer, uint32_t gid, int index, bool listed);
+  ~Tile() {
+    if (link_->ownRecord) release();
+  }
   Tile(const Tile&) = delete;
   Tile& operator=(const Tile&) = delete;
   Tile(Tile&& other) noexcept;

@@ -5,7 +5,7 @@
 #include "tilemap/Map.h"
 #include "tilemap/ReadProperties.h"
 
-#include "platform/codec/XmlElement.h"
+#include "platform/codec/XmlView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,34 +34,37 @@ size_t cellCap(const TileLayer& layer, LoadContext& ctx) {
   return cap;
 }
 
-void readData(TileLayer& layer, const platform::XmlElement& data) {
+void readData(TileLayer& layer, platform::XmlNode data) {
   auto& ctx = layer.context();
-  const std::string* enc = data.attribute("encoding");
-  const std::string* comp = data.attribute("compression");
+  auto enc = data.attribute("encoding");
+  auto comp = data.attribute("compression");
   size_t cap = cellCap(layer, ctx);
-  std::string_view encoding = enc ? std::string_view(*enc) : std::string_view();
+  std::string_view encoding = enc.value_or(std::string_view());
   std::string layerName = platform::toDisplayText(layer.field("name"));
 
   if (!enc || encoding == "xml") {
-    layer.tiles.reserve(layer.tiles.size() + std::min(cap, data.children.size()));
-    for (const auto& cell : data.children) {
+    size_t cells = 0;
+    for (platform::XmlNode cell = data.firstChild(); cell && cells < cap; cell = cell.nextSibling()) ++cells;
+    layer.tiles.reserve(layer.tiles.size() + cells);
+    for (platform::XmlNode cell : data.children()) {
       if (layer.tiles.size() >= cap) {
         ctx.note("layer " + layerName + ": more cells than it can hold, rest dropped");
         break;
       }
       int position = static_cast<int>(layer.tiles.size()) + 1;
       double gid = 0;
-      if (const std::string* g = cell.attribute("gid")) gid = platform::asNumber(decodeText(*g)).value_or(0);
+      if (auto g = cell.attribute("gid")) gid = platform::asNumber(decodeText(*g)).value_or(0);
       auto& tile = layer.tiles.emplace_back(layer, Tile::gidFrom(gid), position, false);
-      for (const auto& [name, text] : cell.attributes)
-        if (name != "gid") tile.setProperty(name, Value(text));
+      for (platform::XmlAttribute a : cell.attributes())
+        if (a.name() != "gid") tile.element().setPropertyFromText(a.name(), a.value());
     }
     ctx.cellBudget -= std::min(ctx.cellBudget, layer.tiles.size());
     return;
   }
   // A layer that declares its size holds that many cells when its data is sound.
   if (declaredCells(layer)) layer.tiles.reserve(layer.tiles.size() + cap);
-  auto cells = decodeCells(encoding, comp ? std::string_view(*comp) : std::string_view(), data.text, cap,
+  std::string joined;
+  auto cells = decodeCells(encoding, comp.value_or(std::string_view()), data.text(joined), cap,
                            [&](std::span<const uint32_t> gids) {
                              for (uint32_t gid : gids) {
                                int position = static_cast<int>(layer.tiles.size()) + 1;
@@ -79,12 +82,12 @@ void readData(TileLayer& layer, const platform::XmlElement& data) {
 
 }  // namespace
 
-std::unique_ptr<TileLayer> TileLayer::read(Map& map, const platform::XmlElement& el) {
+std::unique_ptr<TileLayer> TileLayer::read(Map& map, platform::XmlNode el) {
   auto layer = std::make_unique<TileLayer>(map);
   readAttributes(*layer, el);
-  for (const auto& child : el.children) {
-    if (child.name == "data") readData(*layer, child);
-    else if (child.name == "properties") readProperties(*layer, child);
+  for (platform::XmlNode child : el.children()) {
+    if (child.name() == "data") readData(*layer, child);
+    else if (child.name() == "properties") readProperties(*layer, child);
   }
   return layer;
 }

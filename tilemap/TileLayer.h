@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace platform {
-struct XmlElement;
+class XmlNode;
 }
 
 namespace tilemap {
@@ -26,7 +26,7 @@ class TileLayer : public Element {
   TileLayer& operator=(const TileLayer&) = delete;
 
   // Reads a `layer` element: attributes, `data` (every encoding) and `properties`.
-  static std::unique_ptr<TileLayer> read(Map& map, const platform::XmlElement& el);
+  static std::unique_ptr<TileLayer> read(Map& map, platform::XmlNode el);
 
   // Listed tiles (see nonBlankTileIndexes) that have a property of that name,
   // in data order (empty before the display is made and for XML-encoded layers).
@@ -96,5 +96,8 @@ class TileLayer : public Element {
   std::optional<platform::Point> dragOffset_;
   friend class Tile;
 };
+
+inline Tile::Tile(TileLayer& layer, uint32_t gidValue, int indexValue, bool listed)
+    : gid(gidValue), index(indexValue), link_(&layer.sharedLink(listed)) {}
 
 }  // namespace tilemap

@@ -3,7 +3,7 @@
 #include "tilemap/Map.h"
 #include "tilemap/ReadProperties.h"
 
-#include "platform/codec/XmlElement.h"
+#include "platform/codec/XmlView.h"
 #include "platform/display/Display.h"
 #include "platform/system/Paths.h"
 #include "platform/system/System.h"
@@ -45,7 +45,7 @@ std::optional<MaskColour> parseMask(std::string_view text) {
 
 TileSet::TileSet(Map& owner) : Element(owner.context(), MirrorRule::Fixed), map(&owner) {}
 
-std::unique_ptr<TileSet> TileSet::read(Map& map, const platform::XmlElement& el, std::optional<double> givenFirstgid,
+std::unique_ptr<TileSet> TileSet::read(Map& map, platform::XmlNode el, std::optional<double> givenFirstgid,
                                        std::optional<std::string> givenRootDir, int nesting) {
   auto& ctx = map.context();
   auto set = std::make_unique<TileSet>(map);
@@ -58,22 +58,22 @@ std::unique_ptr<TileSet> TileSet::read(Map& map, const platform::XmlElement& el,
   set->firstgid = *firstgid;
   set->setField("firstgid", Value(*firstgid));
 
-  for (const auto& child : el.children) {
-    if (child.name == "image") {
+  for (platform::XmlNode child : el.children()) {
+    if (child.name() == "image") {
       readAttributes(*set, child);
-    } else if (child.name == "tile") {
-      const std::string* idText = child.attribute("id");
+    } else if (child.name() == "tile") {
+      auto idText = child.attribute("id");
       auto id = idText ? platform::asNumber(decodeText(*idText)) : std::nullopt;
       if (!id) continue;
       auto& list = set->tileProperties[set->firstgid + *id];
-      for (const auto& props : child.children) {
-        if (props.name != "properties") continue;
-        for (const auto& p : props.children) {
-          if (p.name != "property") continue;
-          const std::string* name = p.attribute("name");
+      for (platform::XmlNode props : child.children()) {
+        if (props.name() != "properties") continue;
+        for (platform::XmlNode p : props.children()) {
+          if (p.name() != "property") continue;
+          auto name = p.attribute("name");
           if (!name) continue;
-          const std::string* value = p.attribute("value");
-          list.push_back(Property::create(*name, value ? Value(*value) : Value(), ctx.random));
+          auto value = p.attribute("value");
+          list.push_back(Property::create(std::string(*name), value ? Value(std::string(*value)) : Value(), ctx.random));
         }
       }
     }
@@ -107,13 +107,13 @@ std::unique_ptr<TileSet> TileSet::read(Map& map, const platform::XmlElement& el,
       ctx.note("tile-set file missing: " + relative);
       return nullptr;
     }
-    auto root = platform::XmlElement::parse(*text);
-    if (!root || root->name != "tileset") {
+    auto doc = platform::XmlDocument::parse(*text);
+    if (!doc || doc->root().name() != "tileset") {
       ctx.note("tile-set file unreadable: " + relative);
       return nullptr;
     }
     if (ctx.debug) std::cerr << "Zarn-Lychee: Loading tile set - " << relative << "\n";
-    return read(map, *root, set->firstgid, set->rootDir, nesting + 1);
+    return read(map, doc->root(), set->firstgid, set->rootDir, nesting + 1);
   }
 
   auto path = platform::resolveSafe(base, relative);

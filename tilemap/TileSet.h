@@ -12,7 +12,7 @@
 
 namespace platform {
 class ImageSheet;
-struct XmlElement;
+class XmlNode;
 }  // namespace platform
 
 namespace tilemap {
@@ -31,7 +31,7 @@ class TileSet : public Element {
   // and rootDir come from the referring element when it is an external file.
   // Answers nothing when the element gives no tile set (no numeric firstgid,
   // a missing or refused external file).
-  static std::unique_ptr<TileSet> read(Map& map, const platform::XmlElement& el, std::optional<double> firstgid = {},
+  static std::unique_ptr<TileSet> read(Map& map, platform::XmlNode el, std::optional<double> firstgid = {},
                                        std::optional<std::string> rootDir = {}, int nesting = 0);
 
   // The per-tile properties of gid in file order, or an empty list.

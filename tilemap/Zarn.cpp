@@ -2,7 +2,7 @@
 
 #include "tilemap/PhysicsBuild.h"
 
-#include "platform/codec/XmlElement.h"
+#include "platform/codec/XmlView.h"
 #include "platform/system/Paths.h"
 #include "platform/system/System.h"
 
@@ -53,18 +53,19 @@ std::unique_ptr<Map> Zarn::loadCustomMap(std::string_view path, std::optional<st
 std::unique_ptr<Map> Zarn::loadMapFromText(std::string_view text, std::string_view path,
                                            const std::filesystem::path& baseDirectory,
                                            const CustomMapOptions* options, std::string* error) {
-  auto root = platform::XmlElement::parse(text);
-  if (!root) {
+  auto doc = platform::XmlDocument::parse(text);
+  if (!doc) {
     fail(error, "not well-formed XML: " + std::string(path));
     return nullptr;
   }
-  if (root->name != "map") {
+  platform::XmlNode root = doc->root();
+  if (root.name() != "map") {
     fail(error, "root element is not a map: " + std::string(path));
     return nullptr;
   }
   // Refuse sizes no level needs before anything is allocated for them.
   auto declared = [&](const char* name) {
-    const std::string* v = root->attribute(name);
+    auto v = root.attribute(name);
     return v ? platform::asNumber(decodeText(*v)) : std::nullopt;
   };
   auto w = declared("width"), h = declared("height");
@@ -94,7 +95,7 @@ std::unique_ptr<Map> Zarn::loadMapFromText(std::string_view text, std::string_vi
     }
   }
   map->physics = physics_;
-  map->read(*root);
+  map->read(root);
   if (debug_)
     for (const auto& p : map->context().problems) std::cerr << "Zarn-Lychee: " << p << "\n";
   return map;

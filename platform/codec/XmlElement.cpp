@@ -1,6 +1,8 @@
 #include "platform/codec/XmlElement.h"
 
-#include <pugixml.hpp>
+#include "platform/codec/XmlView.h"
+
+#include <vector>
 
 namespace platform {
 
@@ -20,43 +22,31 @@ namespace {
 
 // Copies node into out; children are walked with an explicit stack so deep
 // documents cannot exhaust the call stack.
-bool convert(const pugi::xml_node& root, XmlElement& out, int maxDepth) {
-  struct Frame {
-    pugi::xml_node node;
-    XmlElement* element;
-    int depth;
-  };
-  std::vector<Frame> stack{{root, &out, 1}};
+void convert(XmlNode root, XmlElement& out) {
+  std::vector<std::pair<XmlNode, XmlElement*>> stack{{root, &out}};
   while (!stack.empty()) {
-    Frame f = stack.back();
+    auto [node, element] = stack.back();
     stack.pop_back();
-    if (f.depth > maxDepth) return false;
-    XmlElement& e = *f.element;
-    e.name = f.node.name();
-    for (auto a : f.node.attributes()) e.attributes.emplace_back(a.name(), a.value());
+    XmlElement& e = *element;
+    e.name = node.name();
+    for (XmlAttribute a : node.attributes()) e.attributes.emplace_back(a.name(), a.value());
+    std::string joined;
+    e.text = node.text(joined);
     size_t elementCount = 0;
-    for (auto c : f.node.children()) {
-      if (c.type() == pugi::node_element) ++elementCount;
-      else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) e.text += c.value();
-    }
+    for (XmlNode c = node.firstChild(); c; c = c.nextSibling()) ++elementCount;
     e.children.resize(elementCount);
     size_t i = 0;
-    for (auto c : f.node.children())
-      if (c.type() == pugi::node_element) stack.push_back({c, &e.children[i++], f.depth + 1});
+    for (XmlNode c : node.children()) stack.emplace_back(c, &e.children[i++]);
   }
-  return true;
 }
 
 }  // namespace
 
 std::optional<XmlElement> XmlElement::parse(std::string_view xml, int maxDepth) {
-  pugi::xml_document doc;
-  auto result = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
-  if (!result) return std::nullopt;
-  auto root = doc.document_element();
-  if (!root) return std::nullopt;
+  auto doc = XmlDocument::parse(xml, maxDepth);
+  if (!doc) return std::nullopt;
   XmlElement out;
-  if (!convert(root, out, maxDepth)) return std::nullopt;
+  convert(doc->root(), out);
   return out;
 }
 

@@ -1,8 +1,10 @@
 #include "platform/codec/XmlElement.h"
+#include "platform/codec/XmlView.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using platform::XmlElement;
 
@@ -22,6 +24,30 @@ TEST(CodecXml, ElementsAttributesAndTextInOrder) {
   EXPECT_EQ(root->text, "text more");
   EXPECT_EQ(root->child("x"), &root->children[0]);
   EXPECT_EQ(root->attribute("zz"), nullptr);
+}
+
+TEST(CodecXml, ViewsReadTheDocumentInPlace) {
+  auto doc = platform::XmlDocument::parse(R"(<map b="2" a="1"><x/>text<y k="&quot;v&#10;">one</y><![CDATA[ more]]><x n="2"/></map>)");
+  ASSERT_TRUE(doc);
+  platform::XmlNode root = doc->root();
+  EXPECT_EQ(root.name(), "map");
+  std::vector<std::string> attrs, children;
+  for (platform::XmlAttribute a : root.attributes()) attrs.push_back(std::string(a.name()) + "=" + std::string(a.value()));
+  for (platform::XmlNode c : root.children()) children.emplace_back(c.name());
+  EXPECT_EQ(attrs, (std::vector<std::string>{"b=2", "a=1"}));
+  EXPECT_EQ(children, (std::vector<std::string>{"x", "y", "x"}));
+  platform::XmlNode y = root.firstChild().nextSibling();
+  EXPECT_EQ(y.attribute("k"), std::optional<std::string_view>("\"v\n"));
+  EXPECT_EQ(y.attribute("zz"), std::nullopt);
+  EXPECT_FALSE(root.firstChild().hasAttributes());
+  // Text in pieces is joined in the storage given; one piece is read in place.
+  std::string storage;
+  EXPECT_EQ(root.text(storage), "text more");
+  EXPECT_EQ(storage, "text more");
+  std::string unused;
+  EXPECT_EQ(y.text(unused), "one");
+  EXPECT_TRUE(unused.empty());
+  EXPECT_FALSE(platform::XmlDocument::parse("<a><a><a/></a></a>", 2));
 }
 
 TEST(CodecXml, BadInputAnswersNothing) {

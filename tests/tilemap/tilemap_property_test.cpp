@@ -17,6 +17,12 @@ TEST(PropertyDecoding, TableOfTexts) {
   } cases[] = {
       {"12", Value(12)},
       {"-0.5", Value(-0.5)},
+      {"1.5e3", Value(1500.0)},
+      {"0.1", Value(0.1)},
+      {"01.5", Value("01.5")},
+      {"2.", Value("2.")},
+      {"1e999", Value("1e999")},
+      {" 1.5", Value(1.5)},
       {"true", Value(true)},
       {"false", Value(false)},
       {"null", Value()},
