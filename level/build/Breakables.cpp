@@ -103,150 +103,193 @@ bool readZoneName(LevelScene& scene, const BodyInput& input, const Kind& kind, s
   return true;
 }
 
-// Steps 2 to 10 of one Orb, Block or Polygon whose outline is known.
-bool buildBody(LevelScene& scene, const Kind& kind, const BodyInput& input) {
+// The body numbers of an object, each with its default.
+struct Material {
+  double density = kDefaultDensity, friction = kDefaultFriction, bounce = kDefaultBounce;
+};
+
+bool readMaterial(LevelScene& scene, const Kind& kind, const BodyInput& input, Material& out) {
+  return readNumber(scene, input, "density", kDefaultDensity, errorType(kind, "needs_numeric_density"), out.density) &&
+         readNumber(scene, input, "friction", kDefaultFriction, errorType(kind, "needs_numeric_friction"),
+                    out.friction) &&
+         readNumber(scene, input, "bounce", kDefaultBounce, errorType(kind, "needs_numeric_bounce"), out.bounce);
+}
+
+// The image, stretched over the object's size and centred on it, and its
+// game object record; null after reporting why there is none.
+GameObject* makeImageRecord(LevelScene& scene, const Kind& kind, const BodyInput& input, GameObjectId& id,
+                            std::shared_ptr<platform::ImageObject>& image) {
   const tilemap::Object& o = *input.object;
-  double density = 0, friction = 0, bounce = 0;
-  if (!readNumber(scene, input, "density", kDefaultDensity, errorType(kind, "needs_numeric_density"), density) ||
-      !readNumber(scene, input, "friction", kDefaultFriction, errorType(kind, "needs_numeric_friction"), friction) ||
-      !readNumber(scene, input, "bounce", kDefaultBounce, errorType(kind, "needs_numeric_bounce"), bounce)) {
-    return false;
-  }
   const Value spriteFile = o.getPropertyValue("spriteFile");
   if (!imageExists(scene, spriteFile)) {
     scene.errorOut(errorType(kind, "bad_spriteFile"), input.position, spriteFile);
-    return false;
+    return nullptr;
   }
-
   const std::string orientation = platform::asText(o.getPropertyValue("flipRotate")).value_or("up");
   ResizeableImage made =
       makeResizeableObject(scene, input.width, input.height, *platform::asText(spriteFile), orientation);
   if (!made.image) {
     std::fprintf(stderr, "level: no image for the %s at %s\n", kind.name,
                  platform::toDisplayText(input.position).c_str());
-    return false;
+    return nullptr;
   }
-  platform::ImageObject& image = *made.image;
-  image.setPosition(input.centre.x, input.centre.y);
-
-  GameObjectId id = scene.makeGameObject(made.image);
+  image = made.image;
+  image->setPosition(input.centre.x, input.centre.y);
+  id = scene.makeGameObject(made.image);
   scene.gameObjects.push_back(id);
   GameObject& rec = *scene.object(id);
   rec.flipRotate = made.flipRotate;
+  return &rec;
+}
 
-  // The body record, in the image's own frame.
-  PhysicsParams params{.density = std::abs(density), .friction = friction, .bounce = bounce};
+// The body record, in the image's own frame, and the body; a lighter than
+// air object floats.
+void addBody(LevelScene& scene, const Kind& kind, const BodyInput& input, const Material& material, GameObjectId id,
+             const std::shared_ptr<platform::ImageObject>& image, GameObject& rec) {
+  const tilemap::Object& o = *input.object;
+  PhysicsParams params{.density = std::abs(material.density), .friction = material.friction, .bounce = material.bounce};
   platform::ShapeDef shape;
   double balloonArea = input.width * input.height;
   switch (kind.outline) {
     case Outline::Circle: {
-      params.radius = std::min(image.width, image.height) / 2;
+      params.radius = std::min(image->width, image->height) / 2;
       shape = platform::ShapeDef::circle(*params.radius);
       double side = std::min(input.width, input.height);
       balloonArea = side * side;
       break;
     }
     case Outline::Rect:
-      params.width = image.width;
-      params.height = image.height;
-      shape = platform::ShapeDef::rect(image.width, image.height);
+      params.width = image->width;
+      params.height = image->height;
+      shape = platform::ShapeDef::rect(image->width, image->height);
       break;
     case Outline::Polygon:
       params.shape = input.outline;
       shape = platform::ShapeDef::polygon(input.outline);
       break;
   }
-  if (density < 0) {
-    scene.floatingObjects.push_back({.object = id, .force = kBalloonFactor * density * balloonArea});
+  if (material.density < 0) {
+    scene.floatingObjects.push_back({.object = id, .force = kBalloonFactor * material.density * balloonArea});
   }
 
   rec.isStatic = o.hasProperty("static");
   if (!rec.isStatic && o.hasProperty("noPanIfMoving")) {
     rec.noPanIfMoving = true;
-    scene.noPanIfMovingObjects.push_back(made.image);
+    scene.noPanIfMovingObjects.push_back(image);
   }
   rec.body = scene.physics.addBody(
-      image, platform::BodyDef{.type = rec.isStatic ? platform::BodyType::Static : platform::BodyType::Dynamic,
-                               .shapes = {shape},
-                               .density = params.density,
-                               .friction = params.friction,
-                               .bounce = params.bounce,
-                               .filter = params.filter,
-                               .isSleepingAllowed = false});
+      *image, platform::BodyDef{.type = rec.isStatic ? platform::BodyType::Static : platform::BodyType::Dynamic,
+                                .shapes = {shape},
+                                .density = params.density,
+                                .friction = params.friction,
+                                .bounce = params.bounce,
+                                .filter = params.filter,
+                                .isSleepingAllowed = false});
   rec.physics = std::move(params);
+}
 
-  // Sounds: a looping holder, or the hit and break sounds.
+// Sounds: a looping holder, or the hit and break sounds.
+bool takeSounds(LevelScene& scene, const Kind& kind, const BodyInput& input, GameObject& rec) {
+  const tilemap::Object& o = *input.object;
   const std::string positionText = platform::toDisplayText(input.position);
-  if (o.hasProperty("untilHitSound")) {
-    if (!takeUntilHitSound(scene, rec, kind.name, positionText, o.getPropertyValue("untilHitSound"))) return false;
-  } else {
-    if (o.hasProperty("hitSound") && !takeHitSound(scene, rec, kind.name, positionText, o.getPropertyValue("hitSound")))
-      return false;
-    if (!readSound(scene, input, "breakSound", kind.breakSoundError, rec.breakSound)) return false;
-  }
+  if (o.hasProperty("untilHitSound"))
+    return takeUntilHitSound(scene, rec, kind.name, positionText, o.getPropertyValue("untilHitSound"));
+  if (o.hasProperty("hitSound") && !takeHitSound(scene, rec, kind.name, positionText, o.getPropertyValue("hitSound")))
+    return false;
+  return readSound(scene, input, "breakSound", kind.breakSoundError, rec.breakSound);
+}
 
-  if (o.hasProperty("rotateOnZoneName")) {
+// rotateOnZoneName: the object turns by rotateTo when its zone is pressed.
+bool readRotateOnZone(LevelScene& scene, const Kind& kind, const BodyInput& input, GameObjectId id, GameObject& rec) {
+  const tilemap::Object& o = *input.object;
+  if (!o.hasProperty("rotateOnZoneName")) return true;
+  std::string zone;
+  if (!readZoneName(scene, input, kind, "rotateOnZoneName", zone)) return false;
+  Value rotateTo = o.getPropertyValue("rotateTo");
+  auto amount = platform::asNumber(rotateTo);
+  if (!amount) {
+    scene.errorOut(errorType(kind, "needs_numeric_rotateTo"), input.position, rotateTo);
+    return false;
+  }
+  rec.zoneName = zone;
+  rec.onZoneName = OnZoneName{.action = "rotate", .amount = *amount};
+  scene.buttonZones.push_back(ButtonTarget{id});
+  return true;
+}
+
+// damagedSpriteFile with its hitPoints (at least 2): the object takes hits
+// before it pops.
+bool readDamage(LevelScene& scene, const Kind& kind, const BodyInput& input, GameObject& rec) {
+  const tilemap::Object& o = *input.object;
+  Value damaged = o.getPropertyValue("damagedSpriteFile");
+  if (!imageExists(scene, damaged)) {
+    scene.errorOut(errorType(kind, "bad_damagedSpriteFile"), input.position, damaged);
+    return false;
+  }
+  rec.damagedSpriteFile = *platform::asText(damaged);
+  if (!o.hasProperty("hitPoints")) {
+    scene.errorOut(errorType(kind, "needs_hitPoints"), input.position);
+    return false;
+  }
+  Value hp = o.getPropertyValue("hitPoints");
+  auto points = platform::asNumber(hp);
+  if (!points) {
+    scene.errorOut(errorType(kind, "needs_numeric_hitPoints"), input.position, hp);
+    return false;
+  }
+  if (*points < 2) {
+    scene.errorOut(errorType(kind, "hitPoints_too_small"), input.position, hp);
+    return false;
+  }
+  rec.hitPoints = *points;
+  rec.maxHitPoints = *points;
+  return true;
+}
+
+// popSpriteFile: the object can pop, on its own zone (explodeOnZoneName) or
+// after its hit points (damagedSpriteFile); spawnCake comes with it.
+bool readPop(LevelScene& scene, const Kind& kind, const BodyInput& input, GameObjectId id, GameObject& rec) {
+  const tilemap::Object& o = *input.object;
+  if (!o.hasProperty("popSpriteFile")) return true;
+  Value pop = o.getPropertyValue("popSpriteFile");
+  if (!imageExists(scene, pop)) {
+    scene.errorOut(errorType(kind, "bad_popSpriteFile"), input.position, pop);
+    return false;
+  }
+  rec.popSpriteFile = *platform::asText(pop);
+  if (o.hasProperty("explodeOnZoneName")) {
     std::string zone;
-    if (!readZoneName(scene, input, kind, "rotateOnZoneName", zone)) return false;
-    Value rotateTo = o.getPropertyValue("rotateTo");
-    auto amount = platform::asNumber(rotateTo);
-    if (!amount) {
-      scene.errorOut(errorType(kind, "needs_numeric_rotateTo"), input.position, rotateTo);
+    if (!readZoneName(scene, input, kind, "explodeOnZoneName", zone)) return false;
+    if (rec.zoneName) {
+      scene.errorOut(errorType(kind, "no_multiple_zoneNames"), input.position);
       return false;
     }
     rec.zoneName = zone;
-    rec.onZoneName = OnZoneName{.action = "rotate", .amount = *amount};
+    rec.onZoneName = OnZoneName{.action = "explode"};
     scene.buttonZones.push_back(ButtonTarget{id});
+  } else if (o.hasProperty("damagedSpriteFile")) {
+    if (!readDamage(scene, kind, input, rec)) return false;
+  } else if (o.hasProperty("hitPoints")) {
+    scene.errorOut(errorType(kind, "needs_damagedSpriteFile"), input.position);
+    return false;
   }
+  if (o.hasProperty("spawnCake")) rec.spawnCake = true;
+  return true;
+}
 
-  if (o.hasProperty("popSpriteFile")) {
-    Value pop = o.getPropertyValue("popSpriteFile");
-    if (!imageExists(scene, pop)) {
-      scene.errorOut(errorType(kind, "bad_popSpriteFile"), input.position, pop);
-      return false;
-    }
-    rec.popSpriteFile = *platform::asText(pop);
-    if (o.hasProperty("explodeOnZoneName")) {
-      std::string zone;
-      if (!readZoneName(scene, input, kind, "explodeOnZoneName", zone)) return false;
-      if (rec.zoneName) {
-        scene.errorOut(errorType(kind, "no_multiple_zoneNames"), input.position);
-        return false;
-      }
-      rec.zoneName = zone;
-      rec.onZoneName = OnZoneName{.action = "explode"};
-      scene.buttonZones.push_back(ButtonTarget{id});
-    } else if (o.hasProperty("damagedSpriteFile")) {
-      Value damaged = o.getPropertyValue("damagedSpriteFile");
-      if (!imageExists(scene, damaged)) {
-        scene.errorOut(errorType(kind, "bad_damagedSpriteFile"), input.position, damaged);
-        return false;
-      }
-      rec.damagedSpriteFile = *platform::asText(damaged);
-      if (!o.hasProperty("hitPoints")) {
-        scene.errorOut(errorType(kind, "needs_hitPoints"), input.position);
-        return false;
-      }
-      Value hp = o.getPropertyValue("hitPoints");
-      auto points = platform::asNumber(hp);
-      if (!points) {
-        scene.errorOut(errorType(kind, "needs_numeric_hitPoints"), input.position, hp);
-        return false;
-      }
-      if (*points < 2) {
-        scene.errorOut(errorType(kind, "hitPoints_too_small"), input.position, hp);
-        return false;
-      }
-      rec.hitPoints = *points;
-      rec.maxHitPoints = *points;
-    } else if (o.hasProperty("hitPoints")) {
-      scene.errorOut(errorType(kind, "needs_damagedSpriteFile"), input.position);
-      return false;
-    }
-    if (o.hasProperty("spawnCake")) rec.spawnCake = true;
-  }
-
-  if (o.hasProperty("explosive")) rec.isExplosive = true;
+// Steps 2 to 10 of one Orb, Block or Polygon whose outline is known.
+bool buildBody(LevelScene& scene, const Kind& kind, const BodyInput& input) {
+  Material material;
+  if (!readMaterial(scene, kind, input, material)) return false;
+  GameObjectId id;
+  std::shared_ptr<platform::ImageObject> image;
+  GameObject* rec = makeImageRecord(scene, kind, input, id, image);
+  if (!rec) return false;
+  addBody(scene, kind, input, material, id, image, *rec);
+  if (!takeSounds(scene, kind, input, *rec) || !readRotateOnZone(scene, kind, input, id, *rec) ||
+      !readPop(scene, kind, input, id, *rec))
+    return false;
+  if (input.object->hasProperty("explosive")) rec->isExplosive = true;
   return true;
 }
 
