@@ -4,6 +4,7 @@
 #include "app/SceneNames.h"
 #include "app/Settings.h"
 #include "app/SoundBank.h"
+#include "app/ui/ImageDef.h"
 #include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
 
@@ -23,11 +24,11 @@ constexpr Area kAreas[] = {
     {"RightButton", 480, 130, 480, 510},
 };
 
-std::shared_ptr<platform::ImageObject> picture(const std::string& file, double w, double h, double left, double top) {
-  auto p = platform::ImageObject::create(file, w, h);
-  p->name = file;
-  p->setPosition(left + w / 2, top + h / 2);
-  return p;
+// A picture named after its file: leaving keeps the head and foot and takes
+// the borders by their names.
+std::shared_ptr<platform::ImageObject> picture(ui::ImageDef def) {
+  def.name = def.file;
+  return ui::topLeftImage(def);
 }
 
 }  // namespace
@@ -44,14 +45,18 @@ void BioMenuScene::willEnter() {
   isSoundOn_ = platform::truthy(retrieveSettings("isSoundOn"));
   bool ipad = engine_.system().info().isIPad();
   if (ipad) {
-    fixed_.push_back(view().insert(picture("menus/bio_head_ipad.png", 960, 200, 0, engine_.stage().screenOriginY())));
-    fixed_.push_back(view().insert(picture("menus/bio_foot_ipad.png", 960, 60, 0, 620)));
+    fixed_.push_back(view().insert(picture(
+        {.file = "menus/bio_head_ipad.png", .top = engine_.stage().screenOriginY(), .width = 960, .height = 200})));
+    fixed_.push_back(
+        view().insert(picture({.file = "menus/bio_foot_ipad.png", .top = 620, .width = 960, .height = 60})));
   } else {
-    fixed_.push_back(view().insert(picture("menus/bio_head.png", 960, 160, 0, 0)));
-    fixed_.push_back(view().insert(picture("menus/bio_foot.png", 960, 20, 0, 620)));
+    fixed_.push_back(view().insert(picture({.file = "menus/bio_head.png", .width = 960, .height = 160})));
+    fixed_.push_back(view().insert(picture({.file = "menus/bio_foot.png", .top = 620, .width = 960, .height = 20})));
     if (engine_.stage().screenOriginX() < -1) {
-      fixed_.push_back(view().insert(picture("menus/bio_left_border.png", 88, 640, -88, 0)));
-      fixed_.push_back(view().insert(picture("menus/bio_right_border.png", 88, 640, 960, 0)));
+      fixed_.push_back(
+          view().insert(picture({.file = "menus/bio_left_border.png", .left = -88, .width = 88, .height = 640})));
+      fixed_.push_back(
+          view().insert(picture({.file = "menus/bio_right_border.png", .left = 960, .width = 88, .height = 640})));
     }
   }
   index_ = 1;
@@ -84,7 +89,8 @@ void BioMenuScene::removeAll() {
 
 void BioMenuScene::showBio() {
   platform::removeAndReset(bio_);
-  auto p = picture(std::string("menus/bio_") + kBioNames[index_ - 1] + ".png", 960, 460, 0, 160);
+  auto p = picture(
+      {.file = std::string("menus/bio_") + kBioNames[index_ - 1] + ".png", .top = 160, .width = 960, .height = 460});
   bio_ = view().insert(p);
   // The touch areas stay above the new picture.
   for (auto& a : areas_) view().toFront(a.get());
