@@ -463,6 +463,37 @@ void drawCord(Canvas& c, const json& desc, int w, int h) {
     for (double x = h; x < w; x += h * 2) c.fillEllipse(x, h / 2.0, 2, 2, Color{255, 160, 0, 255});
 }
 
+// A poison laser curtain, stretched over the whole poison area: a red haze,
+// "beams" bright beams with a white core and a wide glow, an emitter along the
+// top and the beams' hot spots along the bottom.
+void drawLaser(Canvas& c, const json& desc, int w, int h) {
+  const Color col = descColor(desc, "color", Color{255, 45, 111, 255});
+  const int beams = std::max(1, static_cast<int>(descNumber(desc, "beams", 3)));
+  const double pitch = static_cast<double>(w) / beams, glow = pitch * 0.2, core = std::max(1.5, pitch * 0.05);
+  const double housing = std::max(4.0, h * 0.045);
+  const Color hot = mix(col, kWhite, 0.55);
+  c.fillRegion(
+      0, 0, w, h, [](double, double) { return true; },
+      [=](double x, double y) {
+        double d = std::fabs(std::fmod(x, pitch) - pitch / 2);
+        double g = std::exp(-(d * d) / (glow * glow));
+        // The haze thickens towards both ends, where the beams leave and land.
+        double ends = std::max(0.0, 1 - std::min(y, h - y) / (h * 0.18));
+        double a = 28 + 40 * ends + 140 * g;
+        if (d < core) return Color{255, 240, 246, 255};
+        if (d < core * 2.2) return withAlpha(hot, 240);
+        return withAlpha(mix(col, hot, g * 0.6), static_cast<uint8_t>(std::min(235.0, a)));
+      });
+  c.fillRect(0, 0, w, housing, Color{55, 71, 79, 255});
+  c.fillRect(0, housing - 1.5, w, 1.5, Color{120, 144, 156, 255});
+  for (int i = 0; i < beams; ++i) {
+    double x = (i + 0.5) * pitch;
+    c.fillEllipse(x, housing, core * 2.6, housing * 0.45, hot);
+    c.fillEllipse(x, h - 1, glow * 0.9, housing * 0.5, withAlpha(hot, 200));
+    c.fillEllipse(x, h - 1, core * 2, housing * 0.3, kWhite);
+  }
+}
+
 void drawPlate(Canvas& c, const json& desc, int w, int h) {
   Color col = descColor(desc, "color");
   std::string facing = descText(desc, "facing", "up");
@@ -654,6 +685,7 @@ void drawImage(Canvas& c, const json& desc, int w, int h) {
   if (art == "orb") return drawOrb(c, desc, w, h);
   if (art == "cord") return drawCord(c, desc, w, h);
   if (art == "plate") return drawPlate(c, desc, w, h);
+  if (art == "laser") return drawLaser(c, desc, w, h);
   // Unknown style: a labelled box, so a new manifest entry still shows something.
   c.fillRoundRect(0, 0, w, h, 6, descColor(desc, "color", Color{255, 0, 255, 255}));
   outlinedText(c, descText(desc, "name"), 0, 0, w, h, 20, kWhite);

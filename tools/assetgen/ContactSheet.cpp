@@ -176,7 +176,8 @@ int main(int argc, char** argv) {
     sheet.frames("sprites/colcrumpet_fail", 0.5, 3);
     sheet.section("Level pieces (resizeables) and a tile set");
     for (const char* r : {"crate", "crate_damaged", "crate_broken", "tnt_crate", "metal_crate", "stone_block_damaged",
-                          "balloon_red", "balloon_blue", "balloon_pop", "rock_orb", "bomb_orb", "cage", "orange_yellow_block"})
+                          "balloon_red", "balloon_blue", "balloon_pop", "rock_orb", "bomb_orb", "cage", "orange_yellow_block",
+                          "laser"})
       sheet.image(std::string("resizeables/") + r, 0.7);
     sheet.image("resizeables/rope", 1.0);
     sheet.image("resizeables/chain", 1.0);
