@@ -1,14 +1,19 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/net/Curl.h"
 #include "platform/net/UrlPolicy.h"
 
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <utility>
 
 namespace platform {
+
+namespace {
+// Only where libcurl is known to be loaded: a transfer or the multi handle exists.
+const net_detail::Curl& lib() { return *net_detail::curl(); }
+}  // namespace
 
 struct HttpTransfer {
   HttpRequestId id = 0;
@@ -21,8 +26,8 @@ struct HttpTransfer {
   char errorText[CURL_ERROR_SIZE] = {};
 
   ~HttpTransfer() {
-    if (easy) curl_easy_cleanup(easy);
-    curl_slist_free_all(headers);
+    if (easy) lib().easy_cleanup(easy);
+    if (headers) lib().slist_free_all(headers);
   }
 };
 
@@ -45,45 +50,45 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 
 // Makes the easy handle; false when libcurl refuses an option.
 bool setUp(HttpTransfer& t) {
-  t.easy = curl_easy_init();
+  t.easy = lib().easy_init();
   if (!t.easy) return false;
   CURL* e = t.easy;
   const HttpRequest& r = t.req;
-  bool ok = curl_easy_setopt(e, CURLOPT_URL, r.url.c_str()) == CURLE_OK;
-  ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  bool ok = lib().easy_setopt(e, CURLOPT_URL, r.url.c_str()) == CURLE_OK;
+  ok = ok && lib().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  lib().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  lib().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   // libcurl reads 0 as "no limit": every request keeps a limit.
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<int64_t>(r.connectTimeoutMs, 1)));
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(r.timeoutMs, 1)));
+  lib().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<int64_t>(r.connectTimeoutMs, 1)));
+  lib().easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(r.timeoutMs, 1)));
   if (r.lowSpeedBytesPerSec > 0 && r.lowSpeedTimeS > 0) {
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(r.lowSpeedBytesPerSec));
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.lowSpeedTimeS));
+    lib().easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(r.lowSpeedBytesPerSec));
+    lib().easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.lowSpeedTimeS));
   }
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!r.caFile.empty()) ok = ok && curl_easy_setopt(e, CURLOPT_CAINFO, r.caFile.c_str()) == CURLE_OK;
+  lib().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!r.caFile.empty()) ok = ok && lib().easy_setopt(e, CURLOPT_CAINFO, r.caFile.c_str()) == CURLE_OK;
   // A proxy has no business with a request to this machine.
-  if (t.loopback) curl_easy_setopt(e, CURLOPT_PROXY, "");
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxReplyBytes));
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
-  curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+  if (t.loopback) lib().easy_setopt(e, CURLOPT_PROXY, "");
+  lib().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxReplyBytes));
+  lib().easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+  lib().easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  lib().easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
+  lib().easy_setopt(e, CURLOPT_PRIVATE, &t);
   for (const HttpHeader& h : r.headers) {
     // "Name:" would make libcurl drop the header; "Name;" sends it empty.
     std::string line = h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
-    t.headers = curl_slist_append(t.headers, line.c_str());
+    t.headers = lib().slist_append(t.headers, line.c_str());
   }
   // No "Expect: 100-continue" pause before larger bodies.
-  t.headers = curl_slist_append(t.headers, "Expect:");
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+  t.headers = lib().slist_append(t.headers, "Expect:");
+  lib().easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
   if (r.method == HttpMethod::Post) {
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+    lib().easy_setopt(e, CURLOPT_POST, 1L);
+    lib().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+    lib().easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
   } else {
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    lib().easy_setopt(e, CURLOPT_HTTPGET, 1L);
   }
   return ok;
 }
@@ -92,7 +97,7 @@ HttpReply finish(HttpTransfer& t, CURLcode code) {
   HttpReply reply;
   if (code == CURLE_OK) {
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    lib().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     reply.status = static_cast<int>(status);
     reply.response = std::move(t.received);
     return reply;
@@ -101,22 +106,20 @@ HttpReply finish(HttpTransfer& t, CURLcode code) {
   if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     reply.error = "reply larger than " + std::to_string(t.req.maxReplyBytes) + " bytes";
   } else {
-    reply.error = curl_easy_strerror(code);
+    reply.error = lib().easy_strerror(code);
     if (t.errorText[0]) reply.error += std::string(": ") + t.errorText;
   }
   return reply;
 }
 
-void initCurlOnce() {
-  static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-  (void)done;
-}
-
 }  // namespace
 
-HttpClient::HttpClient() {
-  initCurlOnce();
-  multi_ = curl_multi_init();
+HttpClient::HttpClient() = default;
+
+void HttpClient::start() {
+  started_ = true;
+  if (!net_detail::curl()) return;  // logged
+  multi_ = lib().multi_init();
   if (!multi_) {
     std::fprintf(stderr, "net: cannot start libcurl; every request fails\n");
     return;
@@ -131,11 +134,11 @@ HttpClient::~HttpClient() {
       std::lock_guard lock(mutex_);
       stopping_ = true;
     }
-    curl_multi_wakeup(multi_);
+    lib().multi_wakeup(multi_);
     worker_.join();
   }
   incoming_.clear();
-  if (multi_) curl_multi_cleanup(multi_);
+  if (multi_) lib().multi_cleanup(multi_);
 }
 
 void HttpClient::refuse(HttpRequestId id, const HttpRequest& req, const std::string& why) {
@@ -159,6 +162,7 @@ HttpRequestId HttpClient::request(HttpRequest req, HttpCallback onReply) {
       return id;
     }
   }
+  if (!started_) start();
   if (!multi_) {
     refuse(id, req, "libcurl did not start");
     return id;
@@ -171,7 +175,7 @@ HttpRequestId HttpClient::request(HttpRequest req, HttpCallback onReply) {
     std::lock_guard lock(mutex_);
     incoming_.push_back(std::move(t));
   }
-  curl_multi_wakeup(multi_);
+  lib().multi_wakeup(multi_);
   return id;
 }
 
@@ -181,7 +185,7 @@ void HttpClient::cancel(HttpRequestId id) {
     std::lock_guard lock(mutex_);
     cancels_.push_back(id);
   }
-  if (multi_) curl_multi_wakeup(multi_);
+  if (multi_) lib().multi_wakeup(multi_);
 }
 
 void HttpClient::cancelAll() {
@@ -213,7 +217,7 @@ void HttpClient::run() {
   auto drop = [this, &active](HttpRequestId id) {
     auto it = active.find(id);
     if (it == active.end()) return;
-    curl_multi_remove_handle(multi_, it->second->easy);
+    lib().multi_remove_handle(multi_, it->second->easy);
     active.erase(it);
   };
 
@@ -227,7 +231,7 @@ void HttpClient::run() {
       cancels.swap(cancels_);
     }
     for (auto& t : fresh) {
-      if (!setUp(*t) || curl_multi_add_handle(multi_, t->easy) != CURLM_OK) {
+      if (!setUp(*t) || lib().multi_add_handle(multi_, t->easy) != CURLM_OK) {
         std::lock_guard lock(mutex_);
         done_.push_back(Done{.id = t->id, .reply = HttpReply{.isError = true, .error = "libcurl refused the request"}});
         continue;
@@ -238,12 +242,12 @@ void HttpClient::run() {
     for (HttpRequestId id : cancels) drop(id);
 
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    lib().multi_perform(multi_, &running);
     int queued = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi_, &queued)) {
+    while (CURLMsg* m = lib().multi_info_read(multi_, &queued)) {
       if (m->msg != CURLMSG_DONE) continue;
       HttpTransfer* t = nullptr;
-      curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
+      lib().easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
       CURLcode code = m->data.result;
       if (!t) continue;
       HttpReply reply = finish(*t, code);
@@ -254,9 +258,9 @@ void HttpClient::run() {
       }
       drop(id);
     }
-    curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    lib().multi_poll(multi_, nullptr, 0, 1000, nullptr);
   }
-  for (auto& [id, t] : active) curl_multi_remove_handle(multi_, t->easy);
+  for (auto& [id, t] : active) lib().multi_remove_handle(multi_, t->easy);
 }
 
 }  // namespace platform

@@ -72,7 +72,7 @@ using HttpCallback = std::function<void(const HttpReply&)>;
 
 class HttpClient {
  public:
-  // Starts the worker thread.
+  // libcurl and the worker thread start with the first request.
   HttpClient();
   // Cancels every pending request (no callback runs) and joins the worker.
   ~HttpClient();
@@ -98,7 +98,8 @@ class HttpClient {
     HttpReply reply{};
   };
 
-  void run();  // the worker
+  void start();  // loads libcurl and starts the worker (once)
+  void run();    // the worker
   void refuse(HttpRequestId id, const HttpRequest& req, const std::string& why);
 
   // Main thread only.
@@ -112,6 +113,7 @@ class HttpClient {
   std::vector<Done> done_;
   bool stopping_ = false;
 
+  bool started_ = false;    // main thread only
   void* multi_ = nullptr;  // the worker's libcurl multi handle (CURLM*)
   std::thread worker_;
 };

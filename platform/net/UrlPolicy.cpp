@@ -1,6 +1,6 @@
 #include "platform/net/UrlPolicy.h"
 
-#include <curl/curl.h>
+#include "platform/net/Curl.h"
 
 #include <cctype>
 #include <memory>
@@ -8,22 +8,27 @@
 namespace platform {
 namespace {
 
+// A handle exists only once libcurl is loaded.
 struct UrlDeleter {
-  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+  void operator()(CURLU* u) const { net_detail::curl()->url_cleanup(u); }
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 
+// Null when the address does not parse, or libcurl is missing.
 UrlHandle parse(const std::string& url) {
-  UrlHandle u(curl_url());
-  if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return nullptr;
+  const net_detail::Curl* c = net_detail::curl();
+  if (!c) return nullptr;
+  UrlHandle u(c->url());
+  if (!u || c->url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return nullptr;
   return u;
 }
 
 std::string part(CURLU* u, CURLUPart which) {
+  const net_detail::Curl& c = *net_detail::curl();
   char* s = nullptr;
-  if (curl_url_get(u, which, &s, 0) != CURLUE_OK || !s) return {};
+  if (c.url_get(u, which, &s, 0) != CURLUE_OK || !s) return {};
   std::string out = s;
-  curl_free(s);
+  c.free(s);
   return out;
 }
 
@@ -50,7 +55,7 @@ bool isLoopbackV4(const std::string& h) {
 
 UrlCheck checkUrl(const std::string& url) {
   UrlHandle u = parse(url);
-  if (!u) return UrlCheck{.reason = "not a valid address"};
+  if (!u) return UrlCheck{.reason = net_detail::curl() ? "not a valid address" : "libcurl is missing"};
   std::string scheme = lower(part(u.get(), CURLUPART_SCHEME));
   std::string host = lower(part(u.get(), CURLUPART_HOST));
   bool loopback = host == "localhost" || host == "[::1]" || isLoopbackV4(host);
