@@ -210,7 +210,9 @@ int Engine::runWindowed() {
   // The window starts with text input on: it stays off until a text field
   // takes the focus.
   if (!input_.textInputOn()) SDL_StopTextInput();
-  auto start = clock::now();
+  // The clock starts with the first frame due, so the window shows it at
+  // once rather than a frame's time later.
+  auto start = clock::now() - std::chrono::milliseconds(runtime_.nextFrameTime());
   while (!system_.exitRequested()) {
     pumpWindowEvents();
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
