@@ -72,10 +72,11 @@ GameServices::GameServices(platform::Engine& engine, GameServicesDef def)
     auto now = [&rt = engine.runtime()] { return rt.now(); };
     if (!engine.headless()) audio_ = platform::MixerAudio::open();
     if (auto* mixer = dynamic_cast<platform::MixerAudio*>(audio_.get())) {
-      // The effects loaded at start-up decode one a frame from the first frame on.
-      engine.addFramePrologue([mixer] {
+      // The effects loaded at start-up decode one a frame from the second
+      // frame on: the first is shown without waiting for one.
+      engine.addFramePrologue([mixer, &rt = engine.runtime()] {
         GameServices* s = current();
-        if (s && s->audio_.get() == mixer) mixer->decodeNext();
+        if (s && s->audio_.get() == mixer && rt.frameCount() > 1) mixer->decodeNext();
       });
     }
     if (!audio_) {
