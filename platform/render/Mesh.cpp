@@ -16,7 +16,26 @@ Color lerp(const Color& a, const Color& b, double t) {
 // Keeps one draw call from growing without bound.
 constexpr size_t kMaxBatchVertices = 1 << 16;
 
+// Whether a box under m stays a box on screen, its sides along the axes
+// (mirrored or half turned, but not turned by a quarter or at a slant).
+bool upright(const Transform& m) { return std::abs(m.b) + std::abs(m.c) < 1e-6 * (std::abs(m.a) + std::abs(m.d)); }
+
+// The window position of a box's corner. Where the renderer draws boxes in
+// whole pixels, each edge goes to the nearest pixel boundary: the box covers
+// the pixels whose centres lie inside it, and two boxes sharing an edge meet
+// on the same boundary.
+Point boxCorner(const MeshBatch& b, const Transform& m, Point local) {
+  Point w = m.apply(local);
+  if (b.wholePixelBoxes() && upright(m)) w = {std::floor(w.x + 0.5), std::floor(w.y + 0.5)};
+  return w;
+}
+
 }  // namespace
+
+MeshBatch::MeshBatch(SDL_Renderer* r) : renderer_(r) {
+  SDL_RendererInfo info{};
+  wholePixelBoxes_ = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 void MeshBatch::setTexture(SDL_Texture* t) {
   if (t == texture_) return;
@@ -149,6 +168,20 @@ void fillConvex(MeshBatch& b, const Transform& m, const std::vector<Point>& pts,
   }
 }
 
+void fillBox(MeshBatch& b, const Transform& m, const Bounds& box, const Paint& paint) {
+  if (!b.wholePixelBoxes() || !upright(m)) {
+    fillConvex(b, m, {{box.xMin, box.yMin}, {box.xMax, box.yMin}, {box.xMax, box.yMax}, {box.xMin, box.yMax}}, paint);
+    return;
+  }
+  b.ensureRoom(4);
+  int p0 = b.vertex(boxCorner(b, m, {box.xMin, box.yMin}), paint.at({box.xMin, box.yMin}));
+  int p1 = b.vertex(boxCorner(b, m, {box.xMax, box.yMin}), paint.at({box.xMax, box.yMin}));
+  int p2 = b.vertex(boxCorner(b, m, {box.xMax, box.yMax}), paint.at({box.xMax, box.yMax}));
+  int p3 = b.vertex(boxCorner(b, m, {box.xMin, box.yMax}), paint.at({box.xMin, box.yMax}));
+  b.triangle(p0, p1, p2);
+  b.triangle(p0, p2, p3);
+}
+
 void fillRing(MeshBatch& b, const Transform& m, const std::vector<Point>& outer, const std::vector<Point>& inner,
               SDL_Color c) {
   size_t n = std::min(outer.size(), inner.size());
@@ -215,10 +248,10 @@ void texturedQuad(MeshBatch& b, const Transform& m, const Bounds& box, const Bou
     Point centre{(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
     first = b.vertex(m.apply(centre), c, (u0 + u1) / 2, (v0 + v1) / 2);
   }
-  int p0 = b.vertex(m.apply({box.xMin, box.yMin}), c, u0, v0);
-  int p1 = b.vertex(m.apply({box.xMax, box.yMin}), c, u1, v0);
-  int p2 = b.vertex(m.apply({box.xMax, box.yMax}), c, u1, v1);
-  int p3 = b.vertex(m.apply({box.xMin, box.yMax}), c, u0, v1);
+  int p0 = b.vertex(boxCorner(b, m, {box.xMin, box.yMin}), c, u0, v0);
+  int p1 = b.vertex(boxCorner(b, m, {box.xMax, box.yMin}), c, u1, v0);
+  int p2 = b.vertex(boxCorner(b, m, {box.xMax, box.yMax}), c, u1, v1);
+  int p3 = b.vertex(boxCorner(b, m, {box.xMin, box.yMax}), c, u0, v1);
   if (swapsAxes) {
     b.triangle(first, p0, p1);
     b.triangle(first, p1, p2);

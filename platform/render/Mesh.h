@@ -17,7 +17,7 @@ namespace platform::render_detail {
 // call. Switching texture flushes what was collected.
 class MeshBatch {
  public:
-  explicit MeshBatch(SDL_Renderer* r) : renderer_(r) {}
+  explicit MeshBatch(SDL_Renderer* r);
   MeshBatch(const MeshBatch&) = delete;
   MeshBatch& operator=(const MeshBatch&) = delete;
   void setTexture(SDL_Texture* t);
@@ -29,9 +29,16 @@ class MeshBatch {
   void triangle(int a, int b, int c);
   // Draws everything collected.
   void flush();
+  // True on SDL's software renderer, which draws an unturned quad as a
+  // rectangle of whole pixels: it truncates the left edge and the width
+  // apart, so at a fractional scale a column between two quads that share an
+  // edge is now and then left undrawn. The shape builders then put such a
+  // quad's edges on the nearest pixel boundaries themselves.
+  bool wholePixelBoxes() const { return wholePixelBoxes_; }
 
  private:
   SDL_Renderer* renderer_;
+  bool wholePixelBoxes_ = false;
   SDL_Texture* texture_ = nullptr;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
@@ -66,6 +73,9 @@ int cornerSegments(double pixelRadius);
 
 // A convex polygon, as a fan around its centroid.
 void fillConvex(MeshBatch& b, const Transform& m, const std::vector<Point>& pts, const Paint& paint);
+// A box with square corners; side by side, unturned boxes meet without a gap
+// on every renderer.
+void fillBox(MeshBatch& b, const Transform& m, const Bounds& box, const Paint& paint);
 // The band between two paired outlines.
 void fillRing(MeshBatch& b, const Transform& m, const std::vector<Point>& outer, const std::vector<Point>& inner,
               SDL_Color c);

@@ -123,7 +123,7 @@ struct Renderer::Impl {
     Paint p;
     p.flat = kPlaceholder;
     p.alpha = alpha;
-    render_detail::fillConvex(*batch, m, boxCorners(box), p);
+    render_detail::fillBox(*batch, m, box, p);
   }
 
   void drawObject(const DisplayObject& o, const Transform& parent, double parentAlpha) {
@@ -251,6 +251,8 @@ struct Renderer::Impl {
     int segs = radius > 0 ? render_detail::cornerSegments((radius + w / 2) * px) : 1;
     if (s.hasGradient && radius <= 0 && drawGradientStrip(fillPaint(s, r.localBounds(), alpha), m)) {
       // copied from its strip
+    } else if (s.hasFill && !s.hasGradient && radius <= 0) {
+      render_detail::fillBox(*batch, m, r.localBounds(), fillPaint(s, r.localBounds(), alpha));
     } else if (s.hasGradient || s.hasFill) {
       auto outline = radius > 0 ? render_detail::roundedRectOutline(hw, hh, radius, segs) : boxCorners(r.localBounds());
       render_detail::fillConvex(*batch, m, outline, fillPaint(s, r.localBounds(), alpha));

@@ -363,4 +363,61 @@ TEST_F(RenderDraw, PictureOrientationFollowsTurnsAndMirrors) {
   }
 }
 
+// A wall of identical opaque tiles, pictures or plain boxes, under a
+// fractional scale: every pixel whose centre lies on the wall is covered,
+// none between two tiles is left to the background, and none outside the
+// wall is drawn.
+TEST_F(RenderDraw, TilesAtFractionalScalesLeaveNoSeams) {
+  ASSERT_TRUE(render_test::writeSolidPng(dir.path() / "tile.png", 64, 64, {255, 255, 255}));
+  struct Case {
+    double xs, ys, rotation, x, y;
+  } cases[] = {
+      {640.0 / 768, 640.0 / 768, 0, 0, 0},          // a level shown in a 960 x 640 window
+      {0.7, 0.7, 0, 13.3, 21.8},                    // edges off the pixel grid
+      {1.37, 1.37, 0, 5.55, 7.1},                   // enlarged
+      {-640.0 / 768, 640.0 / 768, 0, 700.2, 30.4},  // mirrored
+      {640.0 / 768, 640.0 / 768, 180, 900.6, 400.3},
+  };
+  constexpr int kCols = 9, kRows = 5;
+  for (bool pictures : {true, false}) {
+    for (const Case& c : cases) {
+      stage.root().clear();
+      auto wall = stage.root().insert(Group::create());
+      wall->setPosition(c.x, c.y);
+      wall->setScale(c.xs, c.ys);
+      wall->setRotation(c.rotation);
+      for (int row = 0; row < kRows; ++row)
+        for (int col = 0; col < kCols; ++col) {
+          std::shared_ptr<DisplayObject> tile;
+          if (pictures)
+            tile = wall->insert(ImageObject::create("tile.png", 64, 64));
+          else
+            tile = wall->insert(RectShape::create(64, 64));
+          tile->setReferencePoint(RefPoint::TopLeft);
+          tile->setPosition(64 * col, 64 * row);
+        }
+      renderer->render(stage);
+      Point a = wall->localToContent({0, 0}), b = wall->localToContent({64.0 * kCols, 64.0 * kRows});
+      double left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+      double top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+      auto inside = [](int px, double lo, double hi) { return px + 0.5 >= lo && px + 0.5 < hi; };
+      std::string where = std::string(pictures ? "pictures" : "boxes") + " at scale " + std::to_string(c.xs) +
+                          " turned " + std::to_string(c.rotation);
+      int midY = static_cast<int>((top + bottom) / 2), midX = static_cast<int>((left + right) / 2);
+      for (int x = std::max(0, static_cast<int>(left) - 2); x < std::min(960, static_cast<int>(right) + 3); ++x) {
+        auto p = renderer->pixel(x, midY);
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(near(*p, inside(x, left, right) ? kWhite : kBlack))
+            << where << " at " << x << "," << midY << ": " << render_test::describe(*p);
+      }
+      for (int y = std::max(0, static_cast<int>(top) - 2); y < std::min(640, static_cast<int>(bottom) + 3); ++y) {
+        auto p = renderer->pixel(midX, y);
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(near(*p, inside(y, top, bottom) ? kWhite : kBlack))
+            << where << " at " << midX << "," << y << ": " << render_test::describe(*p);
+      }
+    }
+  }
+}
+
 }  // namespace
