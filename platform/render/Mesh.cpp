@@ -16,17 +16,20 @@ Color lerp(const Color& a, const Color& b, double t) {
 // Keeps one draw call from growing without bound.
 constexpr size_t kMaxBatchVertices = 1 << 16;
 
-// Whether a box under m stays a box on screen, its sides along the axes
-// (mirrored or half turned, but not turned by a quarter or at a slant).
+// Whether a box under m keeps its sides along the window's axes: unturned
+// (mirrored or half turned at most), or turned by a quarter.
 bool upright(const Transform& m) { return std::abs(m.b) + std::abs(m.c) < 1e-6 * (std::abs(m.a) + std::abs(m.d)); }
+bool quarterTurned(const Transform& m) {
+  return std::abs(m.a) + std::abs(m.d) < 1e-6 * (std::abs(m.b) + std::abs(m.c));
+}
 
 // The window position of a box's corner. Where the renderer draws boxes in
-// whole pixels, each edge goes to the nearest pixel boundary: the box covers
-// the pixels whose centres lie inside it, and two boxes sharing an edge meet
-// on the same boundary.
-Point boxCorner(const MeshBatch& b, const Transform& m, Point local) {
+// whole pixels, each edge goes down to the pixel boundary at or before it, as
+// SDL's triangles do with their corners: two boxes sharing an edge meet on
+// one boundary, and a box lands on the pixels its triangles would fill.
+Point boxCorner(const MeshBatch& b, const Transform& m, Point local, bool axisAligned) {
   Point w = m.apply(local);
-  if (b.wholePixelBoxes() && upright(m)) w = {std::floor(w.x + 0.5), std::floor(w.y + 0.5)};
+  if (b.wholePixelBoxes() && axisAligned) w = {std::floor(w.x), std::floor(w.y)};
   return w;
 }
 
@@ -169,15 +172,16 @@ void fillConvex(MeshBatch& b, const Transform& m, const std::vector<Point>& pts,
 }
 
 void fillBox(MeshBatch& b, const Transform& m, const Bounds& box, const Paint& paint) {
-  if (!b.wholePixelBoxes() || !upright(m)) {
+  const bool axisAligned = upright(m) || quarterTurned(m);
+  if (!b.wholePixelBoxes() || !axisAligned) {
     fillConvex(b, m, {{box.xMin, box.yMin}, {box.xMax, box.yMin}, {box.xMax, box.yMax}, {box.xMin, box.yMax}}, paint);
     return;
   }
   b.ensureRoom(4);
-  int p0 = b.vertex(boxCorner(b, m, {box.xMin, box.yMin}), paint.at({box.xMin, box.yMin}));
-  int p1 = b.vertex(boxCorner(b, m, {box.xMax, box.yMin}), paint.at({box.xMax, box.yMin}));
-  int p2 = b.vertex(boxCorner(b, m, {box.xMax, box.yMax}), paint.at({box.xMax, box.yMax}));
-  int p3 = b.vertex(boxCorner(b, m, {box.xMin, box.yMax}), paint.at({box.xMin, box.yMax}));
+  int p0 = b.vertex(boxCorner(b, m, {box.xMin, box.yMin}, true), paint.at({box.xMin, box.yMin}));
+  int p1 = b.vertex(boxCorner(b, m, {box.xMax, box.yMin}, true), paint.at({box.xMax, box.yMin}));
+  int p2 = b.vertex(boxCorner(b, m, {box.xMax, box.yMax}, true), paint.at({box.xMax, box.yMax}));
+  int p3 = b.vertex(boxCorner(b, m, {box.xMin, box.yMax}, true), paint.at({box.xMin, box.yMax}));
   b.triangle(p0, p1, p2);
   b.triangle(p0, p2, p3);
 }
@@ -240,18 +244,20 @@ void texturedQuad(MeshBatch& b, const Transform& m, const Bounds& box, const Bou
   // SDL's software renderer turns an axis-aligned textured quad into a
   // flipped blit, and gets it wrong when a quarter turn swaps the axes
   // (a turned, mirrored picture comes out upside down). Such quads go in as
-  // a fan of four, which it draws as triangles.
-  bool swapsAxes = std::abs(m.a) + std::abs(m.d) < 1e-6 * (std::abs(m.b) + std::abs(m.c));
+  // a fan of four, which it draws as triangles; only the unturned quads it
+  // blits need their edges put on whole pixels.
+  bool swapsAxes = quarterTurned(m);
+  bool blit = upright(m);
   b.ensureRoom(5);
   int first = -1;
   if (swapsAxes) {
     Point centre{(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
     first = b.vertex(m.apply(centre), c, (u0 + u1) / 2, (v0 + v1) / 2);
   }
-  int p0 = b.vertex(boxCorner(b, m, {box.xMin, box.yMin}), c, u0, v0);
-  int p1 = b.vertex(boxCorner(b, m, {box.xMax, box.yMin}), c, u1, v0);
-  int p2 = b.vertex(boxCorner(b, m, {box.xMax, box.yMax}), c, u1, v1);
-  int p3 = b.vertex(boxCorner(b, m, {box.xMin, box.yMax}), c, u0, v1);
+  int p0 = b.vertex(boxCorner(b, m, {box.xMin, box.yMin}, blit), c, u0, v0);
+  int p1 = b.vertex(boxCorner(b, m, {box.xMax, box.yMin}, blit), c, u1, v0);
+  int p2 = b.vertex(boxCorner(b, m, {box.xMax, box.yMax}, blit), c, u1, v1);
+  int p3 = b.vertex(boxCorner(b, m, {box.xMin, box.yMax}, blit), c, u0, v1);
   if (swapsAxes) {
     b.triangle(first, p0, p1);
     b.triangle(first, p1, p2);

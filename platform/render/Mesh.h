@@ -33,7 +33,7 @@ class MeshBatch {
   // rectangle of whole pixels: it truncates the left edge and the width
   // apart, so at a fractional scale a column between two quads that share an
   // edge is now and then left undrawn. The shape builders then put such a
-  // quad's edges on the nearest pixel boundaries themselves.
+  // quad's edges on whole pixels themselves.
   bool wholePixelBoxes() const { return wholePixelBoxes_; }
 
  private:

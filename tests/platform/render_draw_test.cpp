@@ -8,6 +8,10 @@
 #include "platform/render/Renderer.h"
 #include "render_fixtures.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 using namespace platform;
 using render_test::near;
 using render_test::Rgb;
@@ -364,9 +368,9 @@ TEST_F(RenderDraw, PictureOrientationFollowsTurnsAndMirrors) {
 }
 
 // A wall of identical opaque tiles, pictures or plain boxes, under a
-// fractional scale: every pixel whose centre lies on the wall is covered,
-// none between two tiles is left to the background, and none outside the
-// wall is drawn.
+// fractional scale covers the whole pixels one tile its size would: from the
+// pixel holding its left (top) edge to the one before the pixel holding its
+// right (bottom) edge. No pixel between two tiles is left to the background.
 TEST_F(RenderDraw, TilesAtFractionalScalesLeaveNoSeams) {
   ASSERT_TRUE(render_test::writeSolidPng(dir.path() / "tile.png", 64, 64, {255, 255, 255}));
   struct Case {
@@ -377,6 +381,7 @@ TEST_F(RenderDraw, TilesAtFractionalScalesLeaveNoSeams) {
       {1.37, 1.37, 0, 5.55, 7.1},                   // enlarged
       {-640.0 / 768, 640.0 / 768, 0, 700.2, 30.4},  // mirrored
       {640.0 / 768, 640.0 / 768, 180, 900.6, 400.3},
+      {640.0 / 768, 640.0 / 768, 90, 600.6, 100.3},  // a quarter turn swaps rows and columns
   };
   constexpr int kCols = 9, kRows = 5;
   for (bool pictures : {true, false}) {
@@ -400,7 +405,7 @@ TEST_F(RenderDraw, TilesAtFractionalScalesLeaveNoSeams) {
       Point a = wall->localToContent({0, 0}), b = wall->localToContent({64.0 * kCols, 64.0 * kRows});
       double left = std::min(a.x, b.x), right = std::max(a.x, b.x);
       double top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
-      auto inside = [](int px, double lo, double hi) { return px + 0.5 >= lo && px + 0.5 < hi; };
+      auto inside = [](int px, double lo, double hi) { return px >= std::floor(lo) && px < std::floor(hi); };
       std::string where = std::string(pictures ? "pictures" : "boxes") + " at scale " + std::to_string(c.xs) +
                           " turned " + std::to_string(c.rotation);
       int midY = static_cast<int>((top + bottom) / 2), midX = static_cast<int>((left + right) / 2);
