@@ -330,6 +330,9 @@ void playFrames(benchmark::State& state, Timed timed) {
       state.SkipWithError("no headless renderer");
       break;
     }
+    // The level's pictures load and its texts are laid out at its first
+    // draw, which the game does while the level opens, before these frames.
+    if (renderer) renderer->render(play->engine().stage());
     double playFrames = 0, playSteps = 0;
     int64_t n = 0;
     while (!play->over()) {
