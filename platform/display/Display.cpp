@@ -1,6 +1,6 @@
-#include "platform/display/Display.h"
-
-#include "platform/codec/Utf8.h"
+// The display tree: transforms, display objects, groups and the walks over them.
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Group.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,11 +39,6 @@ Point refPointOf(const Bounds& b, RefPoint rp) {
     case RefPoint::BottomRight: return {b.xMax, b.yMax};
   }
   return {cx, cy};
-}
-
-TextMeasurer& measurer() {
-  static TextMeasurer m;
-  return m;
 }
 
 }  // namespace
@@ -309,84 +304,6 @@ Bounds Group::localBounds() const {
     }
   }
   return out;
-}
-
-// ---- Shapes
-
-std::shared_ptr<RectShape> RectShape::create(double width, double height) {
-  auto r = std::shared_ptr<RectShape>(new RectShape());
-  r->width = width;
-  r->height = height;
-  return r;
-}
-Bounds RectShape::localBounds() const { return {-width / 2, -height / 2, width / 2, height / 2}; }
-
-std::shared_ptr<CircleShape> CircleShape::create(double radius) {
-  auto c = std::shared_ptr<CircleShape>(new CircleShape());
-  c->radius = radius;
-  return c;
-}
-Bounds CircleShape::localBounds() const { return {-radius, -radius, radius, radius}; }
-
-std::shared_ptr<LineShape> LineShape::create(std::vector<Point> points) {
-  auto l = std::shared_ptr<LineShape>(new LineShape());
-  l->points = std::move(points);
-  return l;
-}
-Bounds LineShape::localBounds() const {
-  if (points.empty()) return {};
-  Bounds b{points[0].x, points[0].y, points[0].x, points[0].y};
-  for (auto& p : points) {
-    b.xMin = std::min(b.xMin, p.x);
-    b.yMin = std::min(b.yMin, p.y);
-    b.xMax = std::max(b.xMax, p.x);
-    b.yMax = std::max(b.yMax, p.y);
-  }
-  return b;
-}
-
-std::shared_ptr<ImageObject> ImageObject::create(std::string path, double width, double height) {
-  auto i = std::shared_ptr<ImageObject>(new ImageObject());
-  i->path = std::move(path);
-  i->width = width;
-  i->height = height;
-  return i;
-}
-Bounds ImageObject::localBounds() const { return {-width / 2, -height / 2, width / 2, height / 2}; }
-
-// ---- Text
-
-void TextObject::setText(std::string t) {
-  if (t.size() > kMaxTextBytes) t.resize(utf8PrefixBytes(t, kMaxTextBytes).size());
-  text_ = std::move(t);
-}
-
-std::shared_ptr<TextObject> TextObject::create(std::string text, std::string font, double size, double wrapWidth) {
-  auto t = std::shared_ptr<TextObject>(new TextObject());
-  t->setText(std::move(text));
-  t->font = std::move(font);
-  t->size = size;
-  t->wrapWidth = wrapWidth;
-  return t;
-}
-
-Bounds TextObject::localBounds() const {
-  TextMetrics m = measureText(*this);
-  return {-m.width / 2, -m.height / 2, m.width / 2, m.height / 2};
-}
-
-void setTextMeasurer(TextMeasurer m) { measurer() = std::move(m); }
-
-TextMetrics measureText(const TextObject& t) {
-  if (measurer()) return measurer()(t);
-  // Estimate: 0.55 em a character, one line (or wrapped lines).
-  double lineW = 0.55 * t.size * static_cast<double>(t.text().size());
-  double lines = 1;
-  if (t.wrapWidth > 0 && lineW > t.wrapWidth) {
-    lines = std::ceil(lineW / t.wrapWidth);
-    lineW = t.wrapWidth;
-  }
-  return {lineW, lines * t.size * 1.2};
 }
 
 // ---- Walks

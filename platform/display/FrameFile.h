@@ -6,7 +6,7 @@
 
 #include "platform/codec/Value.h"
 #include "platform/codec/XmlElement.h"
-#include "platform/display/Display.h"
+#include "platform/display/Sprite.h"
 
 #include <optional>
 #include <string_view>

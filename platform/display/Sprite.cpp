@@ -1,6 +1,6 @@
-#include <algorithm>
+#include "platform/display/Sprite.h"
 
-#include "platform/display/Display.h"
+#include <algorithm>
 
 namespace platform {
 

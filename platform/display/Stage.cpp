@@ -1,8 +1,10 @@
+#include "platform/display/Stage.h"
+
+#include "platform/display/Sprite.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
-
-#include "platform/display/Display.h"
 
 namespace platform {
 
