@@ -67,7 +67,8 @@ struct ShapeDef {
 };
 
 // A body to make on a display object. Set what differs:
-//   BodyDef{.type = BodyType::Static, .isSensor = true, .shapes = {ShapeDef::circle(16)}}
+//   BodyDef{.type = BodyType::Static, .shapes = {ShapeDef::circle(16)}, .isSensor = true}
+// (designated initialisers go in the order of the members below).
 // Out-of-range values are taken in, never passed on: friction, bounce,
 // density and damping below 0 count as 0; sizes of 0 become 1 px.
 struct BodyDef {

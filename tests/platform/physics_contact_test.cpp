@@ -83,6 +83,28 @@ TEST_F(ContactTest, BeganAndEndedForSolidsAndSensors) {
   EXPECT_EQ(count(ContactPhase::Ended, "floor"), 1);
 }
 
+// The definition written out in PhysicsTypes.h's comment, as it stands there:
+// its circle replaces the object's own box, and it senses without stopping.
+TEST_F(ContactTest, TheDefinitionFromTheHeaderMakesASensingCircle) {
+  BodyDef def = BodyDef{.type = BodyType::Static, .shapes = {ShapeDef::circle(16)}, .isSensor = true};
+  auto ring = box(480, 400, 100, 100, def);
+  ring->name = "ring";
+  auto through = box(480, 300, 10, 10, {.bounce = 0});
+  through->name = "through";
+  auto beside = box(515, 300, 10, 10, {.bounce = 0});  // inside the object's box, outside the circle
+  beside->name = "beside";
+  steps(90);
+  auto touched = [&](const std::string& who, ContactPhase p) {
+    return std::count_if(events.begin(), events.end(), [&](const Seen& s) {
+      return s.phase == p && ((s.a == "ring" && s.b == who) || (s.a == who && s.b == "ring"));
+    });
+  };
+  EXPECT_EQ(touched("through", ContactPhase::Began), 1);
+  EXPECT_EQ(touched("through", ContactPhase::Ended), 1);
+  EXPECT_EQ(touched("beside", ContactPhase::Began), 0);
+  EXPECT_GT(through->y(), 460);  // fell on past the sensor
+}
+
 TEST_F(ContactTest, AHandlerReplacedWhileItRunsLivesToTheStepsEnd) {
   floor();
   box(480, 590, 20, 20);
