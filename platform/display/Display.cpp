@@ -204,6 +204,7 @@ void Group::insertObject(std::shared_ptr<DisplayObject> child, int index) {
   int n = numChildren();
   if (index < 0 || index > n) index = n;
   children_.insert(children_.begin() + index, child);
+  walksInserted(static_cast<size_t>(index));
   child->parent_ = this;
   renumber(static_cast<size_t>(index));
 }
@@ -229,7 +230,9 @@ void Group::toFront(DisplayObject* c) {
   if (i < 0) return;
   auto keep = children_[static_cast<size_t>(i)];
   children_.erase(children_.begin() + i);
+  walksErased(static_cast<size_t>(i));
   children_.push_back(keep);
+  walksInserted(children_.size() - 1);
   renumber(static_cast<size_t>(i));
 }
 
@@ -238,7 +241,9 @@ void Group::toBack(DisplayObject* c) {
   if (i < 0) return;
   auto keep = children_[static_cast<size_t>(i)];
   children_.erase(children_.begin() + i);
+  walksErased(static_cast<size_t>(i));
   children_.insert(children_.begin(), keep);
+  walksInserted(0);
   renumber(0);
 }
 
@@ -251,8 +256,10 @@ void Group::detach(DisplayObject* c) {
   keep->parent_ = nullptr;
   if (i + 1 == children_.size()) {
     children_.pop_back();
+    walksErased(children_.size());
     while (!children_.empty() && !children_.back()) {
       children_.pop_back();
+      walksErased(children_.size());
       --gaps_;
     }
   } else {
@@ -262,6 +269,11 @@ void Group::detach(DisplayObject* c) {
 
 void Group::compact() const {
   if (gaps_ == 0) return;
+  // A walk's next child moves down by the gaps before it.
+  for (Walk* w = walks_; w; w = w->outer()) {
+    auto before = children_.begin() + static_cast<std::ptrdiff_t>(w->next);
+    w->next -= static_cast<size_t>(std::count(children_.begin(), before, nullptr));
+  }
   std::erase(children_, nullptr);
   gaps_ = 0;
   renumber(0);
@@ -269,6 +281,16 @@ void Group::compact() const {
 
 void Group::renumber(size_t from) const {
   for (size_t i = from; i < children_.size(); ++i) children_[i]->slot_ = i;
+}
+
+void Group::walksInserted(size_t i) const {
+  for (Walk* w = walks_; w; w = w->outer())
+    if (i < w->next) ++w->next;
+}
+
+void Group::walksErased(size_t i) const {
+  for (Walk* w = walks_; w; w = w->outer())
+    if (i < w->next) --w->next;
 }
 
 void Group::clear() {
@@ -309,10 +331,16 @@ Bounds Group::localBounds() const {
 // ---- Walks
 
 void forEachObject(DisplayObject& root, const std::function<void(DisplayObject&)>& fn) {
+  auto keep = root.weak_from_this().lock();  // fn may remove the root
   fn(root);
-  if (root.kind() == ObjectKind::Group) {
-    auto kids = static_cast<Group&>(root).children();
-    for (auto& k : kids) forEachObject(*k, fn);
+  if (root.kind() != ObjectKind::Group) return;
+  // No copy of the child list: the group keeps the walk's place as fn
+  // changes it (see Group::Walk).
+  const Group& g = static_cast<const Group&>(root);
+  Group::Walk walk(g);
+  while (walk.next < g.children_.size()) {
+    std::shared_ptr<DisplayObject> child = g.children_[walk.next++];
+    if (child) forEachObject(*child, fn);  // null: a gap left by a removal
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,77 @@ TEST(Display, RemovingChildrenKeepsTheOrderOfTheRest) {
     root->clear();
     EXPECT_EQ(root->numChildren(), 0);
     for (auto& k : kids) EXPECT_TRUE(k->isRemoved());
+  }
+}
+
+// A walk goes on safely whatever the callback does to the tree: each group's
+// children are visited as they stand when the walk reaches them, once each.
+// Every object here is owned by the tree alone, so one the walk did not hold
+// would be freed under it.
+TEST(Display, AWalkVisitsEachChildOnceWhateverTheCallbackChanges) {
+  struct Tree {
+    std::shared_ptr<Group> top = Group::create();
+    std::map<std::string, Ref<DisplayObject>> byName;
+    DisplayObject& at(const std::string& n) { return *byName.at(n).get(); }
+    Group& group(const std::string& n) { return static_cast<Group&>(at(n)); }
+    std::shared_ptr<RectShape> leaf(const std::string& n) {
+      auto r = RectShape::create(1, 1);
+      r->name = n;
+      byName[n] = r;
+      return r;
+    }
+  };
+  struct Case {
+    const char* what;
+    const char* when;  // the object whose visit changes the tree
+    void (*change)(Tree&);
+    const char* visits;
+  };
+  const Case cases[] = {
+      {"nothing changes", "", nullptr, "r 0 1 g ga gb 3 4"},
+      {"the visited leaf removes itself", "1", [](Tree& t) { t.at("1").removeSelf(); }, "r 0 1 g ga gb 3 4"},
+      {"the visited group removes itself", "g", [](Tree& t) { t.at("g").removeSelf(); }, "r 0 1 g ga gb 3 4"},
+      {"the walked root removes itself", "r", [](Tree& t) { t.at("r").removeSelf(); }, "r 0 1 g ga gb 3 4"},
+      {"a child ahead is removed", "1", [](Tree& t) { t.at("3").removeSelf(); }, "r 0 1 g ga gb 4"},
+      {"one behind and the visited one go, and the group is looked at",
+       "3",
+       [](Tree& t) {
+         t.at("1").removeSelf();
+         t.at("3").removeSelf();
+         EXPECT_EQ(t.group("r").numChildren(), 3);
+       },
+       "r 0 1 g ga gb 3 4"},
+      {"the group is emptied", "1", [](Tree& t) { t.group("r").clear(); }, "r 0 1"},
+      {"a child is added at the end", "1", [](Tree& t) { t.group("r").insert(t.leaf("5")); }, "r 0 1 g ga gb 3 4 5"},
+      {"a child is added in front", "1", [](Tree& t) { t.group("r").insert(t.leaf("z"), 0); }, "r 0 1 g ga gb 3 4"},
+      {"a child is added to a group not reached yet", "1", [](Tree& t) { t.group("g").insert(t.leaf("gc")); },
+       "r 0 1 g ga gb gc 3 4"},
+      {"the visited child moves to the back", "1", [](Tree& t) { t.group("r").toBack(&t.at("1")); },
+       "r 0 1 g ga gb 3 4"},
+      {"the group is walked again inside the walk", "1", [](Tree& t) { EXPECT_EQ(countObjects(t.group("r")), 8); },
+       "r 0 1 g ga gb 3 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree t;
+    auto r = t.top->insert(Group::create());
+    r->name = "r";
+    t.byName["r"] = r;
+    for (const char* n : {"0", "1"}) r->insert(t.leaf(n));
+    auto g = r->insert(Group::create());
+    g->name = "g";
+    t.byName["g"] = g;
+    for (const char* n : {"ga", "gb"}) g->insert(t.leaf(n));
+    for (const char* n : {"3", "4"}) r->insert(t.leaf(n));
+    r.reset();
+    g.reset();
+
+    std::string visits;
+    forEachObject(t.at("r"), [&](DisplayObject& o) {
+      visits += (visits.empty() ? "" : " ") + o.name;
+      if (c.change && o.name == c.when) c.change(t);
+    });
+    EXPECT_EQ(visits, c.visits);
   }
 }
 
