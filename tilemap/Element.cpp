@@ -26,8 +26,13 @@ std::shared_ptr<Property> Element::setProperty(const std::string& name, const Va
 }
 
 std::shared_ptr<Property> Element::setPropertyFromText(std::string_view name, std::string_view text) {
-  if (getProperty(name)) return setProperty(std::string(name), Value(std::string(text)));
-  return addProperty(std::make_shared<Property>(std::string(name), decodeWithSeed(text, ctx_->random)));
+  notePropertyRead(name);
+  // One look-up in the table, for the common case of a new property.
+  auto [it, added] = data().props.try_emplace(std::string(name));
+  if (!added) return setProperty(it->first, Value(std::string(text)));
+  it->second = std::make_shared<Property>(it->first, decodeWithSeed(text, ctx_->random));
+  setField(it->first, it->second->value);
+  return it->second;
 }
 
 std::shared_ptr<Property> Element::getProperty(std::string_view name) const {

@@ -42,10 +42,12 @@ std::optional<size_t> skipGzipHeader(std::string_view in) {
   return pos;
 }
 
-}  // namespace
+constexpr size_t kInflatePiece = 64 * 1024;
 
-bool inflatePieces(std::string_view input, Framing framing, size_t maxOutput,
-                   const std::function<void(std::string_view)>& sink) {
+// Inflates input into the output out gives: out.space(n) answers room for n
+// bytes, out.took(n) keeps the n bytes the last room received.
+template <class Output>
+bool inflateInto(std::string_view input, Framing framing, size_t maxOutput, Output& out) {
   std::optional<size_t> start = 0;
   if (framing == Framing::Zlib) start = skipZlibHeader(input);
   else if (framing == Framing::Gzip) start = skipGzipHeader(input);
@@ -57,28 +59,52 @@ bool inflatePieces(std::string_view input, Framing framing, size_t maxOutput,
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
   zs.avail_in = static_cast<uInt>(std::min<size_t>(input.size(), UINT32_MAX));
 
-  constexpr size_t kChunk = 64 * 1024;
-  char piece[kChunk];
   size_t produced = 0;
   int rc = Z_OK;
   while (rc == Z_OK && produced < maxOutput) {
-    size_t want = std::min(kChunk, maxOutput - produced);
-    zs.next_out = reinterpret_cast<Bytef*>(piece);
+    size_t want = std::min(kInflatePiece, maxOutput - produced);
+    zs.next_out = reinterpret_cast<Bytef*>(out.space(want));
     zs.avail_out = static_cast<uInt>(want);
     rc = ::inflate(&zs, Z_NO_FLUSH);
     size_t got = want - zs.avail_out;
     produced += got;
-    if (got > 0) sink(std::string_view(piece, got));
+    out.took(got);
     if (rc == Z_BUF_ERROR && zs.avail_out > 0) break;  // input exhausted: cut short
   }
   inflateEnd(&zs);
   return rc == Z_STREAM_END;
 }
 
+}  // namespace
+
+bool inflatePieces(std::string_view input, Framing framing, size_t maxOutput,
+                   const std::function<void(std::string_view)>& sink) {
+  struct Pieces {
+    const std::function<void(std::string_view)>& sink;
+    char piece[kInflatePiece];
+    char* space(size_t) { return piece; }
+    void took(size_t n) {
+      if (n > 0) sink(std::string_view(piece, n));
+    }
+  } out{sink, {}};
+  return inflateInto(input, framing, maxOutput, out);
+}
+
 InflateResult inflate(std::string_view input, Framing framing, size_t maxOutput) {
+  // Straight into the result, which grows a piece at a time.
+  struct Whole {
+    std::string& data;
+    size_t before = 0;
+    char* space(size_t n) {
+      before = data.size();
+      data.resize(before + n);
+      return data.data() + before;
+    }
+    void took(size_t n) { data.resize(before + n); }
+  };
   InflateResult result;
-  result.complete =
-      inflatePieces(input, framing, maxOutput, [&](std::string_view piece) { result.data.append(piece); });
+  Whole out{result.data};
+  result.complete = inflateInto(input, framing, maxOutput, out);
   return result;
 }
 
