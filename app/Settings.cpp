@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/GameServices.h"
+#include "platform/system/Log.h"
 
 namespace glorp {
 
@@ -15,7 +16,7 @@ SettingsStore::SettingsStore(platform::Storage& storage, std::function<void(bool
 
 bool SettingsStore::open() {
   box_ = storage_.loadBox(kBoxName);
-  if (!box_) std::fprintf(stderr, "settings: the box \"%s\" could not be opened\n", kBoxName);
+  if (!box_) platform::log("settings", std::string("the box \"") + kBoxName + "\" could not be opened");
   return box_ != nullptr;
 }
 

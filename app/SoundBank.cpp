@@ -1,8 +1,7 @@
 #include "app/SoundBank.h"
 
-#include <cstdio>
-
 #include "app/GameServices.h"
+#include "platform/system/Log.h"
 
 namespace glorp {
 
@@ -102,7 +101,7 @@ std::optional<platform::Sound> SoundBank::loadFile(const std::string& name, cons
 void SoundBank::loadSound(std::string_view name) {
   auto safe = fileSafeName(name);
   if (!safe) {
-    std::fprintf(stderr, "sounds: \"%.*s\" is not a sound name\n", static_cast<int>(name.size()), name.data());
+    platform::log("sounds", "\"" + std::string(name) + "\" is not a sound name");
     return;
   }
   if (sounds_.count(*safe)) return;
@@ -143,7 +142,7 @@ void SoundBank::startPendingMusic() {
   if (!backgroundMusicFile_) return;
   auto sound = getSound(*backgroundMusicFile_);
   if (!sound) {
-    std::fprintf(stderr, "sounds: no music stream \"%s\"\n", backgroundMusicFile_->c_str());
+    platform::log("sounds", std::string("no music stream \"") + backgroundMusicFile_->c_str() + "\"");
     return;
   }
   audio_.play(*sound, {.channel = kMusicChannel, .loops = -1, .fadeInMs = kMusicFadeInMs});

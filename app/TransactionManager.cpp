@@ -3,9 +3,9 @@
 #include "app/ServerHelpers.h"
 #include "app/Settings.h"
 #include "platform/engine/Engine.h"
+#include "platform/system/Log.h"
 
 #include <cmath>
-#include <iostream>
 #include <utility>
 
 namespace glorp {
@@ -105,8 +105,8 @@ void TransactionManager::onReply(const platform::HttpReply& reply) {
   std::optional<platform::Value> decoded;
   if (reply.isError || reply.status < 200 || reply.status > 299) {
     if (!settings_.retrieve("show_debug_text").is_null())
-      std::cerr << "Network error! " << (reply.isError ? reply.error : "HTTP status " + std::to_string(reply.status))
-                << "\n";
+      platform::log("",
+                    "Network error! " + (reply.isError ? reply.error : "HTTP status " + std::to_string(reply.status)));
   } else {
     decoded = platform::parseJson(reply.response);
     if (decoded) setUserInfo(platform::find(*decoded, "userInfo"));
@@ -127,13 +127,13 @@ void TransactionManager::handshake() {
   platform::Value stored = settings_.retrieve("userInfo");
   // A stored identity that is no longer a valid one counts as none.
   if (!platform::find(stored, "pid") || !identityFrom(&stored)) {
-    std::cerr << "getting new pid\n";
+    platform::log("", "getting new pid");
     addTransaction("requestpid", {{"mac", def_.deviceId}}, [this](const std::optional<platform::Value>& reply) {
       if (reply) setUserInfo(platform::find(*reply, "userInfo"));
     });
     return;
   }
-  std::cerr << "already had pid\n";
+  platform::log("", "already had pid");
   setUserInfo(&stored);
   const platform::Value* token = platform::find(*userInfo_, "ssotoken");
   addTransaction("verifysso", {{"ssotoken", token ? *token : platform::Value("")}},

@@ -18,17 +18,16 @@
 #include "platform/services/NativeModule.h"
 #include "platform/services/WebPopup.h"
 #include "platform/system/Paths.h"
+#include "platform/system/Log.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 
 namespace glorp::community {
 
 namespace {
 
 constexpr double kStatusLeft = 45, kStatusTop = 123;
-
 
 constexpr double kCardY = 215;
 // The dialogs cover the page above the bottom row of controls.
@@ -343,7 +342,7 @@ void CommunityMenuScene::download(int position) {
   tapSound();
   const Listed& l = levels_[position - 1];
   if (!plainLevelId(l.id)) {
-    std::cerr << "refusing community level id " << l.id.dump() << "\n";
+    platform::log("", std::string("refusing community level id ") + l.id.dump());
     return;
   }
   // The reply may come after a tab change: it keeps its own copy of the level.
@@ -370,13 +369,13 @@ void CommunityMenuScene::onDownload(const Listed& l, const std::optional<platfor
   // Only the boolean true is success.
   const bool succeeded = success && success->is_boolean() && success->get<bool>();
   if (!succeeded || !text || !path) {
-    std::cerr << "error getting level data\n";
+    platform::log("", "error getting level data");
     return;
   }
-  std::cerr << path->string() << "\n";
+  platform::log("community", path->string());
   // Written whole or not at all: the level is handed over only once it is on disk.
   if (!platform::writeFile(*path, *text)) {
-    std::cerr << "error getting level data\n";
+    platform::log("", "error getting level data");
     return;
   }
   const std::string key = "world_0_" + *id;
@@ -480,7 +479,7 @@ void CommunityMenuScene::signIn() {
   TransactionManager& queue = services_.transactions();
   // The password travels only encrypted or within this machine.
   if (!platform::checkUrl(queue.getBaseUrl()).allowed) {
-    std::cerr << "not signing in: the transaction server is neither https nor on this machine\n";
+    platform::log("community", "not signing in: the transaction server is neither https nor on this machine");
     setStatus("Could not connect");
     return;
   }

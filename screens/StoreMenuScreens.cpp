@@ -9,8 +9,8 @@
 #include "platform/system/Paths.h"
 #include "screens/StoreMenuCatalog.h"
 #include "screens/StoreMenuScene.h"
+#include "platform/system/Log.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -130,11 +130,11 @@ bool StoreMenuScene::loadStoreSprite(const std::string& name) {
   auto read = text ? platform::readSheetFrames(*text) : platform::SheetFrames{};
   if (!pngPath || !text || read.fault == platform::FrameFileFault::NotXml ||
       read.fault == platform::FrameFileFault::NoFrames) {
-    std::fprintf(stderr, "storemenu: preview \"%s\" not loaded\n", name.c_str());
+    platform::log("storemenu", std::string("preview \"") + name + "\" not loaded");
     return false;
   }
   if (read.fault) {
-    std::fprintf(stderr, "storemenu: preview \"%s\" has a frame without a usable rectangle\n", name.c_str());
+    platform::log("storemenu", std::string("preview \"") + name + "\" has a frame without a usable rectangle");
     return false;
   }
   std::vector<platform::SheetFrame> frames = std::move(read.frames);

@@ -13,8 +13,7 @@
 #include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
 #include "platform/system/Paths.h"
-
-#include <cstdio>
+#include "platform/system/Log.h"
 
 namespace glorp::screens {
 
@@ -31,16 +30,17 @@ std::optional<std::vector<platform::SheetFrame>> readFrames(const platform::Syst
   auto path = system.resourcePath(file);
   std::optional<std::string> text = path ? platform::readFile(*path) : std::nullopt;
   if (!text) {
-    std::fprintf(stderr, "worldmenu: no frames in %s\n", file.c_str());
+    platform::log("worldmenu", std::string("no frames in ") + file);
     return std::nullopt;
   }
   auto read = platform::readSheetFrames(*text);
   if (read.fault == platform::FrameFileFault::BadFrame) {
-    std::fprintf(stderr, "worldmenu: frame %zu of %s has no rectangle\n", read.badFrame, file.c_str());
+    platform::log("worldmenu",
+                  std::string("frame ") + std::to_string(read.badFrame) + " of " + file + " has no rectangle");
     return std::nullopt;
   }
   if (read.fault) {
-    std::fprintf(stderr, "worldmenu: no frames in %s\n", file.c_str());
+    platform::log("worldmenu", std::string("no frames in ") + file);
     return std::nullopt;
   }
   return std::move(read.frames);

@@ -1,9 +1,9 @@
 #include "tilemap/BodyRules.h"
 
 #include "tilemap/DisplayRules.h"
+#include "platform/system/Log.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace tilemap {
 
@@ -17,8 +17,8 @@ std::optional<uint16_t> bits(const Value& record, const char* name) {
   if (!v) return std::nullopt;
   auto n = platform::asNumber(*v);
   if (!n || *n != std::floor(*n) || *n < -32768 || *n > 65535) {
-    std::cerr << "Zarn-Banana: filter " << name << " " << platform::toDisplayText(*v)
-              << " is not a whole number from -32768 to 65535; the default is kept\n";
+    platform::log("Zarn-Banana", std::string("filter ") + name + " " + platform::toDisplayText(*v) +
+                                     " is not a whole number from -32768 to 65535; the default is kept");
     return std::nullopt;
   }
   return static_cast<uint16_t>(static_cast<int32_t>(*n));
@@ -73,8 +73,8 @@ platform::BodyDef bodyDefOf(const Element& element) {
     if (!points.empty()) {
       def.shapes.push_back(platform::ShapeDef::polygon(std::move(points)));
     } else {
-      std::cerr << "Zarn-Banana: shape " << platform::toDisplayText(shape)
-                << " holds no x, y numbers; the body takes its display object's box\n";
+      platform::log("Zarn-Banana", std::string("shape ") + platform::toDisplayText(shape) +
+                                       " holds no x, y numbers; the body takes its display object's box");
     }
   }
   if (const Value& filter = element.field("filter"); filter.is_object()) def.filter = filterFrom(filter);
@@ -98,8 +98,8 @@ void applyBodyFlags(const platform::Body& body, const Element& element) {
     if (parsed) {
       body.setType(*parsed);
     } else {
-      std::cerr << "Zarn-Banana: bodyType " << platform::toDisplayText(type)
-                << " is none of static, dynamic, kinematic; the body keeps its type\n";
+      platform::log("Zarn-Banana", std::string("bodyType ") + platform::toDisplayText(type) +
+                                       " is none of static, dynamic, kinematic; the body keeps its type");
     }
   }
   if (auto b = flagValue(element.field("isSensor"))) body.setSensor(*b);

@@ -6,10 +6,10 @@
 
 #include "platform/codec/XmlView.h"
 #include "platform/display/Display.h"
+#include "platform/system/Log.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 namespace tilemap {
 
@@ -270,7 +270,7 @@ double Map::headerHeightCells() const {
 }
 
 std::shared_ptr<platform::Group> Map::create() {
-  if (ownedContext_.debug) std::cerr << "Zarn-Coconut: Creating map - " << filename << "\n";
+  if (ownedContext_.debug) platform::log("Zarn-Coconut", std::string("Creating map - ") + filename);
   world = platform::Group::create();
   for (const auto& l : tileLayers) world->insertObject(l->create());
   for (const auto& l : objectLayers) l->create();
@@ -281,17 +281,17 @@ std::shared_ptr<platform::Group> Map::create() {
   view_.makeBounds();
   visualCreated = true;
   for (const auto& l : tileLayers) l->show();
-  if (ownedContext_.debug) std::cerr << "Zarn-Coconut: Map Created - " << filename << "\n";
+  if (ownedContext_.debug) platform::log("Zarn-Coconut", std::string("Map Created - ") + filename);
   return world;
 }
 
 void Map::build() {
-  if (ownedContext_.debug) std::cerr << "Zarn-Banana: Building map - " << filename << "\n";
+  if (ownedContext_.debug) platform::log("Zarn-Banana", std::string("Building map - ") + filename);
   if (physics.setUpWorld) physics.setUpWorld(*this);
   for (const auto& l : objectLayers) l->build();
   for (const auto& l : tileLayers) l->build();
   physicalCreated = true;
-  if (ownedContext_.debug) std::cerr << "Zarn-Banana: Map Built - " << filename << "\n";
+  if (ownedContext_.debug) platform::log("Zarn-Banana", std::string("Map Built - ") + filename);
 }
 
 void Map::show() {

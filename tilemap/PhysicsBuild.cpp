@@ -2,10 +2,10 @@
 
 #include "tilemap/BodyRules.h"
 #include "tilemap/DisplayRules.h"
+#include "platform/system/Log.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 namespace tilemap {
 
@@ -49,10 +49,11 @@ std::vector<Value> pointNames(const Value& points) {
     list.append("\"").append(names[i].get<std::string>()).append("\"");
   }
   list += " ]";
-  std::cerr << "Zarn-Banana: Using strings to define the points of Object bodies is currently depreceated as Zarn "
-               "3.0 and beyond is moving over to Json values for properties. The Json equivalent for this property "
-               "is - "
-            << list << "\n";
+  platform::log(
+      "Zarn-Banana",
+      std::string("Using strings to define the points of Object bodies is currently depreceated as Zarn 3.0 and beyond "
+                  "is moving over to Json values for properties. The Json equivalent for this property is - ") +
+          list);
   return names;
 }
 
@@ -78,8 +79,8 @@ std::shared_ptr<platform::DisplayObject> chooseCarrier(Object& object, platform:
   if (!points.is_null() && (object.isPolygon || object.isPolyline)) {
     object.setField("shape", points);
     if (!object.debugImage)
-      std::cerr << "Zarn-Banana: object " << platform::toDisplayText(object.field("name"))
-                << " has an outline without points; it gets no body\n";
+      platform::log("Zarn-Banana", std::string("object ") + platform::toDisplayText(object.field("name")) +
+                                       " has an outline without points; it gets no body");
     return object.debugImage;
   }
   if (!points.is_null()) {
@@ -87,8 +88,8 @@ std::shared_ptr<platform::DisplayObject> chooseCarrier(Object& object, platform:
     for (const Value& name : pointNames(points))
       if (Object* o = object.objectLayer->getObject(name)) found.push_back(o);
     if (found.size() < 2) {
-      std::cerr << "Zarn-Banana: object " << platform::toDisplayText(object.field("name"))
-                << " names fewer than two objects of its layer in points; it gets no body\n";
+      platform::log("Zarn-Banana", std::string("object ") + platform::toDisplayText(object.field("name")) +
+                                       " names fewer than two objects of its layer in points; it gets no body");
       return nullptr;
     }
     platform::Point first = found.front()->getPosition();
@@ -112,9 +113,11 @@ std::shared_ptr<platform::DisplayObject> chooseCarrier(Object& object, platform:
   }
   const Value& shape = object.field("shape");
   if (shape.is_string() || shape.is_number()) {
-    std::cerr << "Zarn-Banana: Using strings to define the shapes of Object bodies is currently depreceated as Zarn "
-                 "3.0 and beyond is moving over to Json values for properties. Instead, define it similar to this - "
-              << kShapeExample << "\n";
+    platform::log(
+        "Zarn-Banana",
+        std::string("Using strings to define the shapes of Object bodies is currently depreceated as Zarn 3.0 and "
+                    "beyond is moving over to Json values for properties. Instead, define it similar to this - ") +
+            kShapeExample);
     return nullptr;
   }
   return boxAt(group, object, x, y);
@@ -144,8 +147,8 @@ void setUpWorld(platform::PhysicsWorld& world, Map& map) {
     if (auto m = text ? platform::parseDrawMode(*text) : std::nullopt) {
       mode = *m;
     } else {
-      std::cerr << "Zarn-Banana: Physics:DrawMode " << platform::toDisplayText(drawMode)
-                << " is none of normal, hybrid, debug; normal is used\n";
+      platform::log("Zarn-Banana", std::string("Physics:DrawMode ") + platform::toDisplayText(drawMode) +
+                                       " is none of normal, hybrid, debug; normal is used");
     }
   }
   world.setDrawMode(mode);
@@ -154,12 +157,12 @@ void setUpWorld(platform::PhysicsWorld& world, Map& map) {
   world.setVelocityIterations(
       iterations(map, "Physics:VelocityIterations", platform::PhysicsWorld::kDefaultVelocityIterations));
   if (debug) {
-    std::cerr << "Zarn-Banana: Physics gravity - " << platform::formatNumber(world.gravity().x) << ", "
-              << platform::formatNumber(world.gravity().y) << "\n"
-              << "Zarn-Banana: Physics scale - " << platform::formatNumber(world.scale()) << "\n"
-              << "Zarn-Banana: Physics draw mode - " << platform::drawModeName(world.drawMode()) << "\n"
-              << "Zarn-Banana: Physics position iterations - " << world.positionIterations() << "\n"
-              << "Zarn-Banana: Physics velocity iterations - " << world.velocityIterations() << "\n";
+    platform::log("Zarn-Banana", "Physics gravity - " + platform::formatNumber(world.gravity().x) + ", " +
+                                     platform::formatNumber(world.gravity().y));
+    platform::log("Zarn-Banana", "Physics scale - " + platform::formatNumber(world.scale()));
+    platform::log("Zarn-Banana", std::string("Physics draw mode - ") + platform::drawModeName(world.drawMode()));
+    platform::log("Zarn-Banana", "Physics position iterations - " + std::to_string(world.positionIterations()));
+    platform::log("Zarn-Banana", "Physics velocity iterations - " + std::to_string(world.velocityIterations()));
   }
 }
 
@@ -178,7 +181,8 @@ void buildObjectBody(platform::PhysicsWorld& world, Object& object) {
   if (!layer.group) return;
   auto carrier = chooseCarrier(object, *layer.group);
   if (!carrier) return;
-  if (object.context().debug) std::cerr << "Zarn-Banana: Building body - " << platform::toDisplayText(object.field("name")) << "\n";
+  if (object.context().debug)
+    platform::log("Zarn-Banana", std::string("Building body - ") + platform::toDisplayText(object.field("name")));
 
   copyOntoCarrier(*carrier, object, object.bodyFields);
   if (object.field("gid").is_null() && !object.sprite) carrier->setVisible(false);
@@ -213,9 +217,11 @@ void buildTileBody(platform::PhysicsWorld& world, Tile& tile) {
   map.setBodyOwner(*sprite, tile);
   const Value& shape = tile.field("shape");
   if (shape.is_string() || shape.is_number()) {
-    std::cerr << "Zarn-Banana: Using strings to define the shapes of Tile bodies is currently depreceated as Zarn 3.0 "
-                 "and beyond is moving over to Json values for properties. Instead, define it similar to this - "
-              << kShapeExample << "\n";
+    platform::log(
+        "Zarn-Banana",
+        std::string("Using strings to define the shapes of Tile bodies is currently depreceated as Zarn 3.0 and beyond "
+                    "is moving over to Json values for properties. Instead, define it similar to this - ") +
+            kShapeExample);
   }
   startIfNeeded(world);
   if (auto sensor = strictBool(tile.field("isSensor"))) tile.setField("isSensor", Value(*sensor));

@@ -7,10 +7,10 @@
 #include "platform/display/Display.h"
 #include "platform/system/Paths.h"
 #include "platform/system/System.h"
+#include "platform/system/Log.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 
 namespace tilemap {
 
@@ -112,7 +112,7 @@ std::unique_ptr<TileSet> TileSet::read(Map& map, platform::XmlNode el, std::opti
       ctx.note("tile-set file unreadable: " + relative);
       return nullptr;
     }
-    if (ctx.debug) std::cerr << "Zarn-Lychee: Loading tile set - " << relative << "\n";
+    if (ctx.debug) platform::log("Zarn-Lychee", std::string("Loading tile set - ") + relative);
     return read(map, doc->root(), set->firstgid, set->rootDir, nesting + 1);
   }
 

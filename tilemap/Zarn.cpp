@@ -5,9 +5,9 @@
 #include "platform/codec/XmlView.h"
 #include "platform/system/Paths.h"
 #include "platform/system/System.h"
+#include "platform/system/Log.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace tilemap {
 
@@ -34,7 +34,7 @@ std::unique_ptr<Map> Zarn::loadCustomMap(std::string_view path, std::optional<st
   std::filesystem::path base = baseDirectory ? *baseDirectory
                                : setup_.system ? setup_.system->resourceRoot()
                                                : std::filesystem::path();
-  if (debug_) std::cerr << "Zarn-Lychee: Loading Map - " << path << "\n";
+  if (debug_) platform::log("Zarn-Lychee", "Loading Map - " + std::string(path));
   auto full = platform::resolveSafe(base, path);
   if (!full) {
     fail(error, "file name refused: " + std::string(path));
@@ -97,7 +97,7 @@ std::unique_ptr<Map> Zarn::loadMapFromText(std::string_view text, std::string_vi
   map->physics = physics_;
   map->read(root);
   if (debug_)
-    for (const auto& p : map->context().problems) std::cerr << "Zarn-Lychee: " << p << "\n";
+    for (const auto& p : map->context().problems) platform::log("Zarn-Lychee", p);
   return map;
 }
 

@@ -4,8 +4,8 @@
 #include "platform/codec/PngSize.h"
 #include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
+#include "platform/system/Log.h"
 
-#include <cstdio>
 #include <fstream>
 
 namespace glorp::ui {
@@ -56,7 +56,7 @@ std::shared_ptr<platform::ImageObject> Button::makeImage(const ButtonImage& imag
     std::optional<std::filesystem::path> file =
         image.path.empty() ? system_.resourcePath(image.src) : std::optional(std::filesystem::path(path));
     auto size = file ? platform::pngSize(*file) : std::nullopt;
-    if (!size) std::fprintf(stderr, "button: no size for picture \"%s\"\n", image.src.c_str());
+    if (!size) platform::log("button", std::string("no size for picture \"") + image.src + "\"");
     if (!image.x) w = size ? size->width : 0;
     if (!image.y) h = size ? size->height : 0;
   }
@@ -214,7 +214,7 @@ bool Button::handleTouch(const platform::TouchEvent& e) {
 std::shared_ptr<Button> newButton(ButtonDef def) {
   auto* s = GameServices::current();
   if (!s) {
-    std::fprintf(stderr, "button: no game services yet; no button made\n");
+    platform::log("button", "no game services yet; no button made");
     return nullptr;
   }
   return Button::create(s->engine(), std::move(def));

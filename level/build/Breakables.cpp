@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -22,6 +21,7 @@
 #include "tilemap/Object.h"
 #include "tilemap/ObjectLayer.h"
 #include "tilemap/TileLayer.h"
+#include "platform/system/Log.h"
 
 namespace glorp::level {
 
@@ -129,8 +129,8 @@ GameObject* makeImageRecord(LevelScene& scene, const Kind& kind, const BodyInput
   ResizeableImage made =
       makeResizeableObject(scene, input.width, input.height, *platform::asText(spriteFile), orientation);
   if (!made.image) {
-    std::fprintf(stderr, "level: no image for the %s at %s\n", kind.name,
-                 platform::toDisplayText(input.position).c_str());
+    platform::log("level",
+                  std::string("no image for the ") + kind.name + " at " + platform::toDisplayText(input.position));
     return nullptr;
   }
   image = made.image;

@@ -3,14 +3,13 @@
 
 #include "level/build/Collectables.h"
 
-#include <cstdio>
-
 #include "level/build/Factories.h"
 #include "level/build/LevelBuild.h"
 #include "level/record/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tilemap/Object.h"
+#include "platform/system/Log.h"
 
 namespace glorp::level {
 
@@ -28,8 +27,8 @@ bool buildItems(LevelScene& scene, const std::string& kind, const std::string& s
     auto item = initializeObject(scene, spriteSet, x, y, true);
     auto ghost = initializeObject(scene, spriteSet, x, y, false);
     if (!item || !ghost) {
-      std::fprintf(stderr, "level: %s at %s skipped: sprite set \"%s\" missing\n", kind.c_str(),
-                   objectPositionText(*object).c_str(), spriteSet.c_str());
+      platform::log("level", std::string(kind) + " at " + objectPositionText(*object) + " skipped: sprite set \"" +
+                                 spriteSet + "\" missing");
       if (item) item->removeSelf();
       if (ghost) ghost->removeSelf();
       continue;

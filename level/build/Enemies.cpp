@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 
 #include "level/build/Factories.h"
 #include "level/build/LevelBuild.h"
@@ -17,6 +16,7 @@
 #include "level/rules/Tuning.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tilemap/Object.h"
+#include "platform/system/Log.h"
 
 namespace glorp::level {
 
@@ -74,8 +74,8 @@ bool buildAIObjects(LevelScene& scene) {
       body.shapes = {platform::ShapeDef::rect(width, height)};
     }
     if (!display) {
-      std::fprintf(stderr, "level: AIObject at %s skipped: no display for \"%s\"\n",
-                   objectPositionText(*object).c_str(), spriteSet.c_str());
+      platform::log("level", std::string("AIObject at ") + objectPositionText(*object) + " skipped: no display for \"" +
+                                 spriteSet + "\"");
       continue;
     }
     // Top-left corner on the map object's position, as the display was made.

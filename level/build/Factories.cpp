@@ -5,12 +5,12 @@
 #include "level/build/Factories.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "level/play/PlayCommon.h"
 #include "level/record/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/system/Log.h"
 
 namespace glorp::level {
 
@@ -62,7 +62,7 @@ ResizeableImage makeResizeableObject(LevelScene& scene, double width, double hei
   std::string resource = "resizeables/" + name + ".png";
   std::string path;
   if (auto resolved = scene.engine.system().resourcePath(resource)) path = resolved->string();
-  if (path.empty()) std::fprintf(stderr, "level: picture name refused: %s\n", resource.c_str());
+  if (path.empty()) platform::log("level", std::string("picture name refused: ") + resource);
   auto image = o.turned ? platform::ImageObject::create(path, height, width)
                         : platform::ImageObject::create(path, width, height);
   image->name = resource;
@@ -75,7 +75,7 @@ ResizeableImage makeResizeableObject(LevelScene& scene, double width, double hei
 std::shared_ptr<platform::SpriteObject> newSprite(const LevelScene& scene, const std::string& key) {
   auto set = scene.objectSpriteSets.find(key);
   if (set == scene.objectSpriteSets.end() || !set->second.sheet) {
-    std::fprintf(stderr, "level: sprite set \"%s\" is not loaded\n", key.c_str());
+    platform::log("level", std::string("sprite set \"") + key + "\" is not loaded");
     return nullptr;
   }
   auto sprite = platform::SpriteObject::create(set->second.sheet, {set->second.sequence});

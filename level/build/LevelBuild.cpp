@@ -5,7 +5,6 @@
 #include "level/build/LevelBuild.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "app/Flags.h"
@@ -26,6 +25,7 @@
 #include "tilemap/Map.h"
 #include "tilemap/ObjectLayer.h"
 #include "tilemap/Zarn.h"
+#include "platform/system/Log.h"
 
 namespace glorp::level {
 
@@ -91,8 +91,8 @@ bool loadLevelMap(LevelScene& scene) {
     const std::string key = "world_0_" + platform::formatNumber(scene.levelNum) + "_map";
     auto file = platform::asText(scene.services.settings().retrieve(key));
     if (!file || file->empty()) {
-      std::fprintf(stderr, "level: community level %s has no file (setting %s absent)\n",
-                   platform::formatNumber(scene.levelNum).c_str(), key.c_str());
+      platform::log("level", std::string("community level ") + platform::formatNumber(scene.levelNum) +
+                                 " has no file (setting " + key + " absent)");
       scene.errorOut(kBadLevelFile, Value(key));
       return false;
     }
@@ -100,7 +100,7 @@ bool loadLevelMap(LevelScene& scene) {
                                       .tilesetRootDirectory = std::string(kTutorialFolder)};
     scene.map = scene.zarn.loadCustomMap(*file, system.documentsDir(), options, &error);
     if (!scene.map) {
-      std::fprintf(stderr, "level: cannot load community level file %s: %s\n", file->c_str(), error.c_str());
+      platform::log("level", std::string("cannot load community level file ") + file->c_str() + ": " + error);
       scene.errorOut(kBadLevelFile, Value(*file));
       return false;
     }
@@ -108,13 +108,13 @@ bool loadLevelMap(LevelScene& scene) {
     const std::string file = builtInLevelFile(scene.worldNum, scene.levelNum);
     scene.map = scene.zarn.loadMap(file, std::nullopt, &error);
     if (!scene.map) {
-      std::fprintf(stderr, "level: cannot load level file %s: %s\n", file.c_str(), error.c_str());
+      platform::log("level", std::string("cannot load level file ") + file + ": " + error);
       scene.errorOut(kBadLevelFile, Value(file));
       return false;
     }
   }
   for (const auto& p : scene.map->context().problems)
-    std::fprintf(stderr, "level: %s: %s\n", scene.map->filename.c_str(), p.c_str());
+    platform::log("level", std::string(scene.map->filename) + ": " + p);
   return true;
 }
 

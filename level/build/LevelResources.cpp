@@ -1,12 +1,12 @@
 #include "level/build/LevelResources.h"
 
-#include <cstdio>
 #include <fstream>
 
 #include "app/GameServices.h"
 #include "app/SoundBank.h"
 #include "level/record/LevelScene.h"
 #include "platform/engine/Engine.h"
+#include "platform/system/Log.h"
 
 namespace glorp::level {
 
@@ -16,7 +16,7 @@ bool levelImageExists(const LevelScene& scene, const std::string& folder, const 
   const platform::System& system = scene.engine.system();
   auto path = system.resourcePath(folder + *text + ".png");
   if (!path) {
-    std::fprintf(stderr, "level: picture name refused: %s%s.png\n", folder.c_str(), text->c_str());
+    platform::log("level", std::string("picture name refused: ") + folder + text->c_str() + ".png");
     return false;
   }
   std::error_code ec;

@@ -4,7 +4,6 @@
 #include "level/build/Sprites.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -22,6 +21,7 @@
 #include "platform/system/MissingAssets.h"
 #include "platform/system/Paths.h"
 #include "tilemap/Object.h"
+#include "platform/system/Log.h"
 
 namespace glorp::level {
 
@@ -70,7 +70,7 @@ bool loadSprite(LevelScene& scene, const std::string& key, const std::string& fi
   SpriteSet set;
   std::optional<std::string> why = readSpriteSet(scene.engine.system(), fileName, variant, set);
   if (why) {
-    std::fprintf(stderr, "level: sprite file \"%s\" not loaded: %s\n", fileName.c_str(), why->c_str());
+    platform::log("level", std::string("sprite file \"") + fileName + "\" not loaded: " + why->c_str());
     platform::reportMissingAsset("sprites/" + fileName + ".xml");
     scene.errorOut("bad_spriteFile", platform::Value(fileName));
     return false;

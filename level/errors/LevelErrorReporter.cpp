@@ -1,14 +1,13 @@
 #include "level/errors/LevelErrorReporter.h"
 
-#include <cstdio>
-
 #include "level/errors/LevelErrors.h"
+#include "platform/system/Log.h"
 
 namespace glorp::level {
 
 bool LevelErrorReporter::errorOut(const std::string& type, const platform::Value& a, const platform::Value& b) {
   if (reported_) {
-    std::fprintf(stderr, "level error %s ignored: %s was reported first\n", type.c_str(), type_.c_str());
+    platform::log("level", "level error " + type + " ignored: " + type_ + " was reported first");
     return false;
   }
   reported_ = true;
@@ -17,7 +16,7 @@ bool LevelErrorReporter::errorOut(const std::string& type, const platform::Value
   std::string line = "level error " + type;
   if (!a.is_null()) line += " a=" + parameterText(a);
   if (!b.is_null()) line += " b=" + parameterText(b);
-  std::fprintf(stderr, "%s\n", line.c_str());
+  platform::log("level", line);
   if (def_.trace) def_.trace(line);
 
   if (def_.flags) {

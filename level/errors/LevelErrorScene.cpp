@@ -4,8 +4,8 @@
 #include "app/ui/MenuPage.h"
 #include "level/errors/LevelErrorReporter.h"
 #include "level/errors/LevelErrors.h"
+#include "platform/system/Log.h"
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -42,7 +42,7 @@ void LevelErrorScene::willEnter() {
   const std::optional<double> world = platform::asNumber(flags_.get("currentWorld"));
   const std::string message =
       levelErrorMessageInWorld(world ? static_cast<int>(*world) : 0, errorType_, errorParamA_, errorParamB_);
-  std::fprintf(stderr, "levelError: %s\n", message.c_str());
+  platform::log("levelError", message);
 
   auto page = ui::whitePage(engine_);
   page->name = "pageBackground";

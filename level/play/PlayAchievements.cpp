@@ -8,8 +8,8 @@
 #include "level/play/PlayEffects.h"
 #include "platform/display/RemoveAndReset.h"
 #include "platform/engine/Engine.h"
+#include "platform/system/Log.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace glorp::level {
@@ -36,7 +36,7 @@ void record(GameServices& services, const std::string& id, bool withPopup) {
   SettingsStore& settings = services.settings();
   settings.store(achievementKey(id), platform::Value(true));
   settings.save();
-  std::fprintf(stderr, "level: achievement %s earned%s\n", id.c_str(), withPopup ? "" : " (level left: no pop-up)");
+  platform::log("level", std::string("achievement ") + id + " earned" + (withPopup ? "" : " (level left: no pop-up)"));
   services.engine().trace("achievement " + id);
 }
 

@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
+
+#include "platform/system/Log.h"
 
 namespace platform {
 namespace {
@@ -32,18 +33,18 @@ bool looksLikeSound(const std::filesystem::path& path) {
 
 std::unique_ptr<MixerAudio> MixerAudio::open() {
   if (gOpen) {
-    std::fprintf(stderr, "audio: the mixer is open already\n");
+    platform::log("audio", "the mixer is open already");
     return nullptr;
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "audio: cannot start SDL audio: %s\n", SDL_GetError());
+    platform::log("audio", std::string("cannot start SDL audio: ") + SDL_GetError());
     return nullptr;
   }
   if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
-    std::fprintf(stderr, "audio: no Ogg Vorbis decoder: %s\n", Mix_GetError());
+    platform::log("audio", std::string("no Ogg Vorbis decoder: ") + Mix_GetError());
   }
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    std::fprintf(stderr, "audio: cannot open the audio device: %s\n", Mix_GetError());
+    platform::log("audio", std::string("cannot open the audio device: ") + Mix_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
@@ -80,8 +81,8 @@ std::optional<Sound> MixerAudio::load(const std::filesystem::path& path, bool st
     l.pending = path.string();
   }
   if (!l.chunk && !l.music && l.pending.empty()) {
-    std::fprintf(stderr, "audio: cannot load %s: %s\n", path.string().c_str(),
-                 stream ? Mix_GetError() : "missing, unreadable or not a sound file");
+    platform::log("audio", std::string("cannot load ") + path.string() + ": " +
+                               (stream ? Mix_GetError() : "missing, unreadable or not a sound file"));
     return std::nullopt;
   }
   sounds_.push_back(l);
@@ -98,7 +99,7 @@ void MixerAudio::decode(Loaded& l) {
     l.chunk = Mix_LoadWAV_RW(file, 0);
     SDL_RWclose(file);
   }
-  if (!l.chunk) std::fprintf(stderr, "audio: cannot decode %s: %s\n", l.pending.c_str(), Mix_GetError());
+  if (!l.chunk) platform::log("audio", std::string("cannot decode ") + l.pending + ": " + Mix_GetError());
   l.pending.clear();
 }
 
@@ -122,7 +123,7 @@ Playback MixerAudio::play(Sound sound, PlayDef def) {
   if (channel == 0) {
     channel = book_.firstFree([this](int c) { return !channelPlaying(c); });
     if (channel == 0) {
-      std::fprintf(stderr, "audio: no free channel\n");
+      platform::log("audio", "no free channel");
       return {};
     }
   } else if (!book_.inRange(channel)) {
@@ -140,7 +141,7 @@ Playback MixerAudio::play(Sound sound, PlayDef def) {
     int plays = def.loops < 0 ? -1 : def.loops + 1;
     int rc = def.fadeInMs > 0 ? Mix_FadeInMusic(l.music, plays, def.fadeInMs) : Mix_PlayMusic(l.music, plays);
     if (rc != 0) {
-      std::fprintf(stderr, "audio: cannot play a stream: %s\n", Mix_GetError());
+      platform::log("audio", std::string("cannot play a stream: ") + Mix_GetError());
       streamChannel_ = 0;
       return {};
     }
@@ -154,7 +155,7 @@ Playback MixerAudio::play(Sound sound, PlayDef def) {
     int rc =
         def.fadeInMs > 0 ? Mix_FadeInChannel(sdl, l.chunk, loops, def.fadeInMs) : Mix_PlayChannel(sdl, l.chunk, loops);
     if (rc < 0) {
-      std::fprintf(stderr, "audio: cannot play an effect: %s\n", Mix_GetError());
+      platform::log("audio", std::string("cannot play an effect: ") + Mix_GetError());
       return {};
     }
   }

@@ -1,9 +1,9 @@
 #include "platform/audio/RecordingAudio.h"
 
 #include "platform/audio/SoundLength.h"
+#include "platform/system/Log.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace platform {
 namespace {
@@ -32,7 +32,7 @@ std::optional<Sound> RecordingAudio::load(const std::filesystem::path& path, boo
   if (auto it = byPath_.find(key); it != byPath_.end()) return it->second;
   std::optional<int64_t> length = soundLengthMs(path);
   if (!length) {
-    std::fprintf(stderr, "audio: cannot load %s: missing, or not a WAV or Ogg Vorbis file\n", path.string().c_str());
+    platform::log("audio", std::string("cannot load ") + path.string() + ": missing, or not a WAV or Ogg Vorbis file");
     call.ok = false;
     record(call);
     return std::nullopt;

@@ -3,10 +3,10 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "platform/render/Renderer.h"
+#include "platform/system/Log.h"
 
 namespace platform {
 
@@ -204,7 +204,7 @@ int Engine::runWindowed() {
   using clock = std::chrono::steady_clock;
   Renderer* r = renderer();
   if (!r) {
-    std::fprintf(stderr, "engine: no window could be opened\n");
+    platform::log("engine", "no window could be opened");
     return 1;
   }
   // The window starts with text input on: it stays off until a text field

@@ -2,8 +2,10 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
+#include <string>
 #include <type_traits>
+
+#include "platform/system/Log.h"
 
 namespace platform::net_detail {
 
@@ -18,7 +20,7 @@ const Curl* load() {
   for (const char* file : kLibraryFiles)
     if ((lib = dlopen(file, RTLD_NOW | RTLD_LOCAL))) break;
   if (!lib) {
-    std::fprintf(stderr, "net: cannot load libcurl (%s); every request fails\n", dlerror());
+    platform::log("net", std::string("cannot load libcurl (") + dlerror() + "); every request fails");
     return nullptr;
   }
   static Curl c;
@@ -26,7 +28,7 @@ const Curl* load() {
   auto bind = [&](auto& fn, const char* name) {
     fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
     if (!fn) {
-      std::fprintf(stderr, "net: libcurl has no %s; every request fails\n", name);
+      platform::log("net", std::string("libcurl has no ") + name + "; every request fails");
       ok = false;
     }
   };
@@ -53,7 +55,7 @@ const Curl* load() {
   bind(c.free, "curl_free");
   if (!ok) return nullptr;
   if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-    std::fprintf(stderr, "net: libcurl did not start; every request fails\n");
+    platform::log("net", "libcurl did not start; every request fails");
     return nullptr;
   }
   return &c;

@@ -2,10 +2,9 @@
 
 #include "platform/net/Curl.h"
 #include "platform/net/UrlPolicy.h"
-
+#include "platform/system/Log.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 namespace platform {
@@ -121,7 +120,7 @@ void HttpClient::start() {
   if (!net_detail::curl()) return;  // logged
   multi_ = lib().multi_init();
   if (!multi_) {
-    std::fprintf(stderr, "net: cannot start libcurl; every request fails\n");
+    platform::log("net", "cannot start libcurl; every request fails");
     return;
   }
   worker_ = std::thread([this] { run(); });
@@ -142,7 +141,7 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::refuse(HttpRequestId id, const HttpRequest& req, const std::string& why) {
-  std::fprintf(stderr, "net: refused %s %s: %s\n", methodName(req.method), urlForLog(req.url).c_str(), why.c_str());
+  platform::log("net", std::string("refused ") + methodName(req.method) + " " + urlForLog(req.url) + ": " + why);
   std::lock_guard lock(mutex_);
   done_.push_back(Done{.id = id, .reply = HttpReply{.isError = true, .error = why}});
 }

@@ -8,9 +8,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <numbers>
+#include <string>
 
 #include "platform/physics/Checks.h"
 #include "platform/physics/Outline.h"
+#include "platform/system/Log.h"
 
 namespace platform {
 namespace {
@@ -163,10 +165,14 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::log(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  std::fputs("physics: ", stderr);
-  std::vfprintf(stderr, fmt, ap);
-  std::fputc('\n', stderr);
+  va_list again;
+  va_copy(again, ap);
+  const int size = std::vsnprintf(nullptr, 0, fmt, ap);
   va_end(ap);
+  std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+  if (size > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, again);
+  va_end(again);
+  platform::log("physics", text);
 }
 
 bool PhysicsWorld::refuseLocked(const char* what, bool structural) const {

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "platform/codec/Utf8.h"
+#include "platform/system/Log.h"
 
 namespace platform::render_detail {
 namespace {
@@ -80,7 +80,7 @@ void FontLibrary::FontCloser::operator()(_TTF_Font* f) const {
 
 FontLibrary::FontLibrary(std::filesystem::path resourceRoot) : root_(std::move(resourceRoot)) {
   ttfReady_ = TTF_Init() == 0;
-  if (!ttfReady_) std::fprintf(stderr, "render: text unavailable: %s\n", TTF_GetError());
+  if (!ttfReady_) platform::log("render", std::string("text unavailable: ") + TTF_GetError());
 }
 
 FontLibrary::~FontLibrary() {
@@ -112,7 +112,7 @@ _TTF_Font* FontLibrary::open(const std::string& name, int pixelSize) {
   if (!ttfReady_) return nullptr;
   std::string path = fontPath(name);
   if (path.empty()) {
-    if (reported_.insert(name).second) std::fprintf(stderr, "render: no font file for \"%s\"\n", name.c_str());
+    if (reported_.insert(name).second) platform::log("render", std::string("no font file for \"") + name + "\"");
     return nullptr;
   }
   pixelSize = std::clamp(pixelSize, 1, 2000);
@@ -121,7 +121,7 @@ _TTF_Font* FontLibrary::open(const std::string& name, int pixelSize) {
   TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
   if (!f) {
     if (reported_.insert(name).second)
-      std::fprintf(stderr, "render: cannot open font %s: %s\n", path.c_str(), TTF_GetError());
+      platform::log("render", std::string("cannot open font ") + path + ": " + TTF_GetError());
     return nullptr;
   }
   return fonts_.put(key, FontPtr(f)).get();
@@ -170,7 +170,7 @@ SDL_Surface* FontLibrary::renderWhite(const std::string& fontName, int pixelSize
   const std::vector<std::string> pieces = wrapPieces(text);
   if (pieces.size() == 1) {
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, wrap);
-    if (!s) std::fprintf(stderr, "render: cannot draw text: %s\n", TTF_GetError());
+    if (!s) platform::log("render", std::string("cannot draw text: ") + TTF_GetError());
     return s;
   }
   // The pieces, stacked and aligned as SDL_ttf aligns lines: within the widest.
@@ -195,7 +195,7 @@ SDL_Surface* FontLibrary::renderWhite(const std::string& fontName, int pixelSize
     y += s ? s->h : 0;
     if (s) SDL_FreeSurface(s);
   }
-  if (!out) std::fprintf(stderr, "render: cannot draw text: %s\n", TTF_GetError());
+  if (!out) platform::log("render", std::string("cannot draw text: ") + TTF_GetError());
   return out;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/TextureCache.h"
 #include "platform/system/MissingAssets.h"
+#include "platform/system/Log.h"
 
 namespace platform {
 
@@ -99,7 +100,9 @@ struct Renderer::Impl {
       frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
       frameW = w;
       frameH = h;
-      if (!frame) std::fprintf(stderr, "render: no frame texture (%s); drawing straight to the window\n", SDL_GetError());
+      if (!frame)
+        platform::log("render",
+                      std::string("no frame texture (") + SDL_GetError() + "); drawing straight to the window");
     }
     SDL_SetRenderTarget(renderer, frame);
   }
@@ -431,7 +434,7 @@ std::unique_ptr<Renderer> Renderer::create(const RendererDef& def) {
     if (impl->surface) impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
   } else {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      std::fprintf(stderr, "render: no video: %s\n", SDL_GetError());
+      platform::log("render", std::string("no video: ") + SDL_GetError());
       return nullptr;
     }
     impl->videoStarted = true;
@@ -468,12 +471,12 @@ std::unique_ptr<Renderer> Renderer::create(const RendererDef& def) {
         impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
       SDL_RendererInfo info{};
       if (impl->renderer && SDL_GetRendererInfo(impl->renderer, &info) == 0)
-        std::fprintf(stderr, "render: drawing with SDL's %s renderer%s\n", info.name,
-                     gl.empty() ? "" : (" (" + gl + ")").c_str());
+        platform::log("render", std::string("drawing with SDL's ") + info.name + " renderer" +
+                                    (gl.empty() ? "" : (" (" + gl + ")")));
     }
   }
   if (!impl->renderer) {
-    std::fprintf(stderr, "render: cannot make a renderer: %s\n", SDL_GetError());
+    platform::log("render", std::string("cannot make a renderer: ") + SDL_GetError());
     return nullptr;
   }
   impl->pictures = std::make_unique<TextureCache>(impl->renderer, def.resourceRoot);
@@ -543,14 +546,15 @@ bool Renderer::snapshot(const std::filesystem::path& file) const {
   int h = d.window && d.frame ? d.frameH : height();
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
-    std::fprintf(stderr, "render: snapshot %s: %s\n", file.string().c_str(), SDL_GetError());
+    platform::log("render", std::string("snapshot ") + file.string() + ": " + SDL_GetError());
     return false;
   }
   SDL_Rect all{0, 0, w, h};
   bool ok = d.read(all, s->pixels, s->pitch);
-  if (!ok) std::fprintf(stderr, "render: snapshot %s: cannot read the frame: %s\n", file.string().c_str(), SDL_GetError());
+  if (!ok)
+    platform::log("render", std::string("snapshot ") + file.string() + ": cannot read the frame: " + SDL_GetError());
   if (ok && IMG_SavePNG(s, file.string().c_str()) != 0) {
-    std::fprintf(stderr, "render: snapshot %s: %s\n", file.string().c_str(), IMG_GetError());
+    platform::log("render", std::string("snapshot ") + file.string() + ": " + IMG_GetError());
     ok = false;
   }
   SDL_FreeSurface(s);

@@ -1,11 +1,10 @@
 #include "platform/render/TextureCache.h"
 
 #include "platform/system/MissingAssets.h"
+#include "platform/system/Log.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-
-#include <cstdio>
 
 namespace platform::render_detail {
 
@@ -36,7 +35,8 @@ const TextureCache::Picture* TextureCache::get(const std::string& path) {
     Picture pic;
     SDL_Surface* s = path.empty() ? nullptr : IMG_Load(key.c_str());
     if (!s) {
-      std::fprintf(stderr, "render: missing picture %s (%s)\n", key.c_str(), path.empty() ? "no name" : IMG_GetError());
+      platform::log("render",
+                    std::string("missing picture ") + key + " (" + (path.empty() ? "no name" : IMG_GetError()) + ")");
       reportMissingAsset(path);
     } else {
       // The frame's own format: the software renderer then blends with its
@@ -52,7 +52,7 @@ const TextureCache::Picture* TextureCache::get(const std::string& path) {
       pic.height = s->h;
       SDL_FreeSurface(s);
       if (!pic.texture) {
-        std::fprintf(stderr, "render: cannot make a texture of %s: %s\n", key.c_str(), SDL_GetError());
+        platform::log("render", std::string("cannot make a texture of ") + key + ": " + SDL_GetError());
       } else {
         SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(pic.texture, SDL_ScaleModeLinear);

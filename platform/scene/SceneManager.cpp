@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/system/Log.h"
+
 namespace platform {
 
 SceneManager::SceneManager(Runtime& rt, Group& parent) : rt_(rt), parent_(parent) {}
@@ -18,7 +20,7 @@ void SceneManager::registerScene(const std::string& name, Factory f) { factories
 void SceneManager::gotoScene(const std::string& name, const std::string& effect, TimeMs timeMs) {
   if (onRequest) onRequest(name, effect);
   if (!isKnown(name)) {
-    std::fprintf(stderr, "scene: no scene named \"%s\"\n", name.c_str());
+    platform::log("scene", std::string("no scene named \"") + name + "\"");
     return;
   }
   pending_.push_back({name, effect, timeMs});
@@ -53,7 +55,7 @@ void SceneManager::change(const Request& r) {
   }
   Scene* oldScene = current_;
   if (oldScene && oldScene->sceneName() == r.name) {
-    std::fprintf(stderr, "scene: \"%s\" is already the current scene\n", r.name.c_str());
+    platform::log("scene", std::string("\"") + r.name + "\" is already the current scene");
     return;
   }
   Scene* newScene = find(r.name);
@@ -119,7 +121,7 @@ void SceneManager::removeScene(const std::string& name) {
   auto it = scenes_.find(name);
   if (it == scenes_.end()) return;
   if (it->second.get() == current_) {
-    std::fprintf(stderr, "scene: not removing the current scene \"%s\"\n", name.c_str());
+    platform::log("scene", std::string("not removing the current scene \"") + name + "\"");
     return;
   }
   auto s = std::move(it->second);

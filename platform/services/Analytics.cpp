@@ -1,16 +1,17 @@
 #include "platform/services/Analytics.h"
 
-#include <cstdio>
+#include "platform/system/Log.h"
 
 namespace platform {
 
 void Analytics::init(std::string applicationKey) {
   applicationKey_ = std::move(applicationKey);
-  std::fprintf(stderr, "analytics: started (%s)\n", hasApplicationKey() ? "application key set" : "no application key");
+  platform::log("analytics",
+                std::string("started (") + (hasApplicationKey() ? "application key set" : "no application key") + ")");
 }
 
 void Analytics::logEvent(std::string_view name) {
-  std::fprintf(stderr, "analytics: %.*s\n", static_cast<int>(name.size()), name.data());
+  platform::log("analytics", name);
   if (recording_) recorded_.emplace_back(name);
   // A copy, so an observer may add or remove observers.
   auto observers = observers_;

@@ -2,8 +2,9 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <vector>
+
+#include "platform/system/Log.h"
 
 namespace platform {
 
@@ -30,8 +31,8 @@ void DesktopAlert::show(AlertDef def, AlertCallback onButton) {
   if (SDL_ShowMessageBox(&box, &pressed) != 0) {
     std::string names;
     for (const auto& b : def.buttons) names += (names.empty() ? "" : " | ") + b;
-    std::fprintf(stderr, "alert: %s: %s [%s] (no message box: %s)\n", def.title.c_str(), def.message.c_str(),
-                 names.c_str(), SDL_GetError());
+    platform::log("alert", std::string(def.title) + ": " + def.message + " [" + names +
+                               "] (no message box: " + SDL_GetError() + ")");
     pressed = 0;
   }
   if (pressed < 0) pressed = static_cast<int>(shown.size()) - 1;  // closed without a button: the escape button

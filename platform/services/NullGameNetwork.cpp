@@ -1,12 +1,13 @@
 #include "platform/services/NullGameNetwork.h"
 
-#include <cstdio>
 #include <string>
+
+#include "platform/system/Log.h"
 
 namespace platform {
 
 void NullGameNetwork::init(std::string_view provider, GameNetworkListener) {
-  std::fprintf(stderr, "game network: no provider \"%s\" on this platform\n", std::string(provider).c_str());
+  platform::log("game network", std::string("no provider \"") + std::string(provider) + "\" on this platform");
 }
 void NullGameNetwork::loadAchievements(GameNetworkListener) {}
 void NullGameNetwork::unlockAchievement(const AchievementUnlock&) {}

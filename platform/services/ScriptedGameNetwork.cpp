@@ -1,6 +1,6 @@
 #include "platform/services/ScriptedGameNetwork.h"
 
-#include <cstdio>
+#include "platform/system/Log.h"
 
 namespace platform {
 
@@ -9,7 +9,7 @@ ScriptedGameNetwork::ScriptedGameNetwork(Poster post) : post_(std::move(post)) {
 void ScriptedGameNetwork::deliver(const GameNetworkListener& listener, GameNetworkEvent event) {
   if (!listener) return;
   if (!post_) {
-    std::fprintf(stderr, "game network: no poster set; \"%s\" reply dropped\n", event.type.c_str());
+    platform::log("game network", std::string("no poster set; \"") + event.type + "\" reply dropped");
     return;
   }
   // Copies, so a reply outlives neither its listener nor this network.

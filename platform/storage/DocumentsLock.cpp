@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "platform/system/Log.h"
 
 namespace platform {
 
@@ -21,14 +22,14 @@ std::optional<DocumentsLock> DocumentsLock::acquire(const std::filesystem::path&
   auto file = documentsDir / kFileName;
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
-    std::fprintf(stderr, "storage: %s: cannot make the lock file (%s)\n", file.c_str(), std::strerror(errno));
+    platform::log("storage", std::string(file) + ": cannot make the lock file (" + std::strerror(errno) + ")");
     return std::nullopt;
   }
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     bool busy = errno == EWOULDBLOCK;
     if (heldElsewhere) *heldElsewhere = busy;
-    if (!busy) std::fprintf(stderr, "storage: %s: cannot lock (%s)\n", file.c_str(), std::strerror(errno));
+    if (!busy) platform::log("storage", std::string(file) + ": cannot lock (" + std::strerror(errno) + ")");
     ::close(fd);
     return std::nullopt;
   }

@@ -1,6 +1,6 @@
 #include "platform/storage/Storage.h"
 
-#include <cstdio>
+#include "platform/system/Log.h"
 
 namespace platform {
 
@@ -17,7 +17,7 @@ bool Storage::isValidBoxName(std::string_view name) {
 
 StorageBox* Storage::loadBox(std::string_view name) {
   if (!isValidBoxName(name)) {
-    std::fprintf(stderr, "storage: refused box name (only letters, digits, '_' and '-')\n");
+    platform::log("storage", "refused box name (only letters, digits, '_' and '-')");
     return nullptr;
   }
   auto it = boxes_.find(name);

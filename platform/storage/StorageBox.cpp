@@ -15,6 +15,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/system/Log.h"
+
 namespace platform {
 namespace {
 
@@ -22,7 +24,7 @@ constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS items(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID";
 
 void logFile(const std::filesystem::path& file, const std::string& what) {
-  std::fprintf(stderr, "storage: %s: %s\n", file.c_str(), what.c_str());
+  platform::log("storage", std::string(file) + ": " + what);
 }
 
 // The parser reads every non-negative whole number as unsigned; keep whole
