@@ -1,7 +1,8 @@
 // A level at every cap at once (tests/level/caps_fixture.h: the Physics
-// layer full, the most dynamic bodies and joints piled on one point with
-// coins and an outline of the most points, ground tiles up to the body cap),
-// played headless as a community level for 3 s of frames. One iteration is
+// layer full, the most dynamic bodies and joints, as many of them piled on
+// one point with an outline of the most points as the overlapping pairs
+// allow, ground tiles up to the body cap), played headless as a community
+// level for 3 s of frames. One iteration is
 // one play, its set-up untimed; the Time column is the play's slowest frame.
 // Counters: open_ms (the frame that builds the level, from the title), slowest_ms (the
 // slowest frame after it, over every play), mean_ms (the mean frame), and

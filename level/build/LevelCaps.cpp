@@ -85,6 +85,17 @@ bool checkWorldCaps(LevelScene& scene) {
     scene.errorOut("too_many_joints", count(joints), count(kLevelCaps.joints));
     return false;
   }
+  // Counted up to one past the cap, so the count costs no more than the cap.
+  const platform::PhysicsWorld::Overlaps overlaps = scene.physics.overlaps(kLevelCaps.overlappingPairs);
+  if (overlaps.pairs > kLevelCaps.overlappingPairs) {
+    scene.errorOut("too_many_overlaps", count(kLevelCaps.overlappingPairs));
+    return false;
+  }
+  if (overlaps.mostOfOneShape > kLevelCaps.overlapsOfOneShape) {
+    scene.errorOut("too_many_overlaps_of_one_shape", count(overlaps.mostOfOneShape),
+                   count(kLevelCaps.overlapsOfOneShape));
+    return false;
+  }
   return true;
 }
 

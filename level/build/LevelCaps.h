@@ -11,13 +11,23 @@ struct LevelScene;
 
 struct LevelCaps {
   size_t physicsObjects = 400;  // objects of the "Physics" layer
-  size_t bodies = 4000;         // physics bodies, the tiles' included
+  size_t bodies = 3000;         // physics bodies, the tiles' included
   // Bodies that move: piled on one point, every pair of them (and every pair
   // of one of them with anything else there) is a contact, so their cost
   // grows far faster than the static bodies' and their cap is tighter.
   size_t dynamicBodies = 150;
   size_t joints = 200;          // joints between bodies (welds, cords, rails)
   size_t outlineVertices = 128; // vertices of one object's outline
+  // Pairs of shapes (an outline's convex pieces each count) that overlap or
+  // nearly touch when the level starts. The first step meets every such pair
+  // at once, so objects piled on one point cost about the square of their
+  // number whatever the counts above allow; tiles side by side make about
+  // four pairs a tile.
+  size_t overlappingPairs = 10000;
+  // The most shapes one shape may overlap or nearly touch when the level
+  // starts: the collision search looks through a shape's contacts for each
+  // new partner, so a body over a field of tiles costs the square of them.
+  size_t overlapsOfOneShape = 750;
 };
 inline constexpr LevelCaps kLevelCaps{};
 
@@ -28,9 +38,10 @@ bool checkObjectCaps(LevelScene& scene);
 // After the display, before any body: the bodies the map's own build would
 // make. Reports too_many_bodies and answers false.
 bool checkMapBodyCap(LevelScene& scene);
-// After the whole build: the bodies, the dynamic bodies and the joints in the
-// world. Reports too_many_bodies, too_many_dynamic_bodies or too_many_joints
-// and answers false.
+// After the whole build: the bodies, the dynamic bodies, the joints and the
+// overlapping shapes in the world. Reports too_many_bodies,
+// too_many_dynamic_bodies, too_many_joints, too_many_overlaps or
+// too_many_overlaps_of_one_shape and answers false.
 bool checkWorldCaps(LevelScene& scene);
 
 }  // namespace glorp::level

@@ -187,6 +187,14 @@ Catalogue buildCatalogue() {
   add("too_many_joints",
       {"This map joins its bodies with <a> joints, counting every Weld, Cord and rail.  That is too many for this "
        "app to play smoothly.  Please use no more than <b>."});
+  add("too_many_overlaps",
+      {"This map starts with more than <a> pairs of physics shapes that overlap or nearly touch (piled objects, "
+       "tiles side by side and the pieces of one outline all count).  That is too many for this app to play "
+       "smoothly.  Please spread the objects out."});
+  add("too_many_overlaps_of_one_shape",
+      {"A physics shape on this map overlaps or nearly touches <a> others when the level starts (a large body over a "
+       "field of tiles, for instance).  That is too many for this app to play smoothly.  Please use no more than "
+       "<b>."});
   add("too_many_outline_points",
       {"You have an object at <a> whose outline has <b> points.  That is too many for this app.  Please break it "
        "into simpler objects, each with no more than 128 points."});

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <numbers>
 #include <string>
 
@@ -459,6 +460,45 @@ void PhysicsWorld::forEachBody(const std::function<void(Body)>& fn) {
 }
 
 int PhysicsWorld::bodyCount() const { return world_->GetBodyCount(); }
+
+PhysicsWorld::Overlaps PhysicsWorld::overlaps(size_t pairLimit) const {
+  const b2BroadPhase& broadPhase = world_->GetContactManager().m_broadPhase;
+  // Each shape's box as the collision search widens it, against the boxes it
+  // keeps. A pair is met from both of its shapes and counts from one.
+  struct Counter {
+    const b2BroadPhase& broadPhase;
+    size_t limit;
+    const b2Fixture* fixture = nullptr;
+    int32 child = 0;
+    size_t met = 0;  // by this shape, itself included
+    Overlaps found;
+    bool QueryCallback(int32 proxyId) {
+      const auto* other = static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(proxyId));
+      ++met;
+      if (std::less<>{}(fixture, other->fixture) || (fixture == other->fixture && child < other->childIndex))
+        ++found.pairs;
+      return found.pairs <= limit;
+    }
+  } counter{broadPhase, pairLimit, nullptr, 0, 0, {}};
+  const b2Vec2 widen(b2_aabbExtension, b2_aabbExtension);
+  for (const b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+      for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+        counter.fixture = f;
+        counter.child = i;
+        counter.met = 0;
+        b2AABB box = f->GetAABB(i);
+        box.lowerBound -= widen;
+        box.upperBound += widen;
+        broadPhase.Query(&counter, box);
+        counter.found.mostOfOneShape = std::max(counter.found.mostOfOneShape, counter.met > 0 ? counter.met - 1 : 0);
+        if (counter.found.pairs > pairLimit) return counter.found;
+      }
+    }
+  }
+  return counter.found;
+}
+
 int PhysicsWorld::jointCount() const { return world_->GetJointCount(); }
 
 void PhysicsWorld::destroyBody(uint32_t index) {

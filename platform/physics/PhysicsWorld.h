@@ -93,6 +93,16 @@ class PhysicsWorld {
   // Visits every live body (not those queued for destruction), oldest first.
   void forEachBody(const std::function<void(Body)>& fn);
   int bodyCount() const;
+  // Shapes whose boxes overlap (each convex piece of a shape counts as a
+  // shape): the pairs the next step's collision search meets when every body
+  // is new, and the most partners one shape has. The pairs are counted up to
+  // pairLimit + 1 (the partners then only so far), so the count's work grows
+  // with pairLimit, not with the square of the shapes.
+  struct Overlaps {
+    size_t pairs = 0;
+    size_t mostOfOneShape = 0;
+  };
+  Overlaps overlaps(size_t pairLimit) const;
 
   // --- Joints. Empty when refused: inside the step, an empty or foreign
   // body, both bodies the same, or a non-finite anchor.

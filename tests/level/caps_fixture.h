@@ -39,11 +39,25 @@ inline std::string repeat(size_t n, const std::function<std::string(size_t)>& on
   return out;
 }
 
-inline std::string coin(size_t) { return "<object type=\"Coin\" x=\"640\" y=\"400\"/>"; }
+inline std::string coinAt(int x, int y) {
+  return "<object type=\"Coin\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"/>";
+}
+inline std::string coin(size_t) { return coinAt(kPileX, kPileY); }
+// Coins in rows right of the pile, 160 px apart: neither they nor their
+// magnets overlap anything.
+inline std::string spreadCoin(size_t i) {
+  return coinAt(1280 + 160 * static_cast<int>(i % 40), 320 + 160 * static_cast<int>(i / 40));
+}
 // A dynamic 80 x 40 crate.
-inline std::string block(size_t) {
-  return "<object type=\"Block\" x=\"600\" y=\"380\" width=\"80\" height=\"40\"><properties>"
-         "<property name=\"spriteFile\" value=\"crate\"/></properties></object>";
+inline std::string blockAt(int x, int y) {
+  return "<object type=\"Block\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+         "\" width=\"80\" height=\"40\"><properties><property name=\"spriteFile\" value=\"crate\"/></properties>"
+         "</object>";
+}
+inline std::string block(size_t) { return blockAt(kPileX - 40, kPileY - 20); }
+// Crates in rows right of the pile, above the coins, 160 px apart.
+inline std::string spreadBlock(size_t i) {
+  return blockAt(1280 + 160 * static_cast<int>(i % 40), 40 + 60 * static_cast<int>(i / 40));
 }
 // A static outline body of n points around the pile.
 inline std::string outline(size_t n) {
@@ -83,24 +97,48 @@ inline std::string groundLayer(int cols, int rows, int solid = -1) {
          "\"><data encoding=\"csv\">" + csv + "</data></layer>";
 }
 
+// The first row of spaced ground tiles, below everything else of the caps
+// level.
+inline constexpr int kFirstGroundRow = 18;
+// A layer of cols x rows cells with `solid` tiles with a body from row
+// `firstRow` on, in every other cell of every other row, so that no two of
+// them overlap; the rows the tiles need.
+inline int spacedRows(int cols, int solid) { return 2 * ((solid + cols / 2 - 1) / (cols / 2)); }
+inline std::string spacedGroundLayer(int cols, int rows, int firstRow, int solid) {
+  std::string csv;
+  int left = solid;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const bool tile = left > 0 && r >= firstRow && (r - firstRow) % 2 == 0 && c % 2 == 0;
+      left -= tile;
+      csv += std::string(r || c ? "," : "") + (tile ? "1" : "0");
+    }
+  return "<layer name=\"Ground\" width=\"" + std::to_string(cols) + "\" height=\"" + std::to_string(rows) +
+         "\"><data encoding=\"csv\">" + csv + "</data></layer>";
+}
+
 // A level at every cap at once. The Physics layer is full: 66 cords (198
-// joints) and crates piled on one point with an outline of the most points
-// and coins, so that the cords, their crate and the crates are the most
-// dynamic bodies a level may have. Below the pile, ground tiles bring the
-// bodies up to the cap.
+// joints), their crate and `piledCrates` crates piled on one point with an
+// outline of the most points, the other crates and the coins spread out; so
+// the cords and crates are the most dynamic bodies a level may have, and the
+// pile holds the most overlapping pairs. Ground tiles below, none touching
+// another, bring the bodies up to the cap.
 inline constexpr size_t kCapsCords = 66;
-inline std::string levelAtTheCaps() {
+// The crates the pile takes before its pairs pass their cap.
+inline constexpr size_t kCapsPiledCrates = 68;
+inline std::string levelAtTheCaps(size_t piledCrates = kCapsPiledCrates) {
   const level::LevelCaps& cap = level::kLevelCaps;
   const size_t crates = cap.dynamicBodies - kCapsCords - 1;
   const size_t coins = cap.physicsObjects - kFixedObjects - 2 * kCapsCords - 2 - crates - 1;
-  const std::string objects = cords(kCapsCords) + repeat(crates, block) + outline(cap.outlineVertices) +
-                              repeat(coins, coin);
+  const std::string objects = cords(kCapsCords) + repeat(piledCrates, block) + outline(cap.outlineVertices) +
+                              repeat(crates - piledCrates, spreadBlock) + repeat(coins, spreadCoin);
   // The bodies the objects make: a crate one, a coin two (the coin and its
-  // ghost), and 71 for the rest (the level's own, the cords and their blocks,
-  // the outline).
+  // magnet), and 71 for the rest (the level's own, the cords and their
+  // blocks, the outline).
   const size_t objectBodies = 71 + crates + 2 * coins;
-  const int cols = 120, rows = 40;
-  return levelXml(objects, cols, rows, groundLayer(cols, rows, static_cast<int>(cap.bodies - objectBodies)));
+  const int solid = static_cast<int>(cap.bodies - objectBodies);
+  const int cols = 120, rows = kFirstGroundRow + spacedRows(cols, solid);
+  return levelXml(objects, cols, rows, spacedGroundLayer(cols, rows, kFirstGroundRow, solid));
 }
 
 }  // namespace glorp::test::caps

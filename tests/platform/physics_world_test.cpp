@@ -263,6 +263,23 @@ std::vector<Point> tumble(PhysicsWorld& world, Group& layer) {
   return where;
 }
 
+// The pairs of shapes whose boxes overlap or touch, each once whatever the
+// bodies' types (two static shapes included), shapes apart left out; the
+// most partners one shape has; the count stops one past its limit.
+TEST_F(PhysicsTest, OverlapsCountEachPairOfShapesOnceUpToTheLimit) {
+  const BodyDef still{.type = BodyType::Static};
+  box(100, 100, 40, 40, still);  // A: x 80..120
+  box(120, 100, 40, 40);         // B: on A
+  ball(110, 110, 10, still);     // C: on A and B
+  box(160, 100, 40, 40, still);  // D: side by side with B, as tiles lie
+  box(600, 100, 40, 40);         // apart
+  const PhysicsWorld::Overlaps all = world.overlaps(100);
+  EXPECT_EQ(all.pairs, 4u);  // A-B, A-C, B-C, B-D
+  EXPECT_EQ(all.mostOfOneShape, 3u);  // B's
+  EXPECT_EQ(world.overlaps(2).pairs, 3u);
+  EXPECT_EQ(world.overlaps(0).pairs, 1u);
+}
+
 // A level played after another steps exactly as in a new game: a world
 // emptied of every body starts over when the next one comes.
 TEST_F(PhysicsTest, AnEmptiedWorldStepsNewBodiesAsAFreshOneDoes) {

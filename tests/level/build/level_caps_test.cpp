@@ -1,6 +1,6 @@
 // A level file may hold only so much: past each cap the level stops with its
-// catalogue message before the world gets the bodies; at the caps, with
-// everything piled on one point, the level builds and plays.
+// catalogue message before it plays; at every cap at once, with the most
+// overlapping shapes piled on one point, the level builds and plays.
 
 #include <gtest/gtest.h>
 
@@ -43,17 +43,28 @@ TEST_F(LevelCapsTest, PastACapTheLevelStopsWithItsMessage) {
     std::string type;
     platform::Value a, b;
   };
-  const int cols = 100, rows = 41;  // 4100 cells, each a body
+  const int cols = 100, rows = 31;  // 3100 cells, each a body
+  // Below the level's own objects, a static crate over 751 tiles that touch
+  // nothing else.
+  const int tileRows = kFirstGroundRow + spacedRows(120, 751);
+  const std::string overTiles =
+      "<object type=\"Block\" x=\"0\" y=\"" + std::to_string(64 * kFirstGroundRow - 20) + "\" width=\"7680\" "
+      "height=\"" + std::to_string(64 * (tileRows - kFirstGroundRow) + 20) + "\"><properties><property "
+      "name=\"spriteFile\" value=\"crate\"/><property name=\"static\" value=\"\"/></properties></object>";
   const Case cases[] = {
       {"one object too many", levelXml(repeat(kLevelCaps.physicsObjects - kFixed + 1, coin)), "too_many_objects",
        platform::Value(401), platform::Value(400)},
       {"an outline of 129 points", levelXml(outline(129)), "too_many_outline_points", platform::Value("640x400"),
        platform::Value(129)},
-      {"4100 tile bodies", levelXml("", cols, rows, groundLayer(cols, rows)), "too_many_bodies", platform::Value(4100),
-       platform::Value(4000)},
+      {"3100 tile bodies", levelXml("", cols, rows, groundLayer(cols, rows)), "too_many_bodies", platform::Value(3100),
+       platform::Value(3000)},
       {"151 dynamic bodies", levelXml(repeat(kLevelCaps.dynamicBodies + 1, block)), "too_many_dynamic_bodies",
        platform::Value(151), platform::Value(150)},
       {"67 cords", levelXml(cords(67)), "too_many_joints", platform::Value(201), platform::Value(200)},
+      {"one crate more on the pile at the caps", levelAtTheCaps(kCapsPiledCrates + 1), "too_many_overlaps",
+       platform::Value(10000), platform::Value()},
+      {"a crate over 751 tiles", levelXml(overTiles, 120, tileRows, spacedGroundLayer(120, tileRows, kFirstGroundRow, 751)),
+       "too_many_overlaps_of_one_shape", platform::Value(751), platform::Value(750)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,10 +75,11 @@ TEST_F(LevelCapsTest, PastACapTheLevelStopsWithItsMessage) {
 }
 
 // Everything at once, at every cap: the Physics layer full, the most joints
-// and dynamic bodies (cords, crates) piled on one point with coins and an
-// outline of the most points, ground tiles making up the rest of the bodies.
-// It builds and plays; its slowest frame and peak memory are measured by the
-// level-caps benchmark.
+// and dynamic bodies (cords, crates), as many of them piled on one point with
+// an outline of the most points as the overlapping pairs allow (one crate
+// more on the pile is refused, above), ground tiles making up the rest of the
+// bodies. It builds and plays; its slowest frame and peak memory are
+// measured by the level-caps benchmark.
 TEST_F(LevelCapsTest, ALevelAtTheCapsBuildsAndPlays) {
   openText(levelAtTheCaps());
   h.runMs(100);
