@@ -20,6 +20,7 @@
 #include "platform/system/Paths.h"
 #include "platform/system/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -37,8 +38,10 @@ constexpr platform::TimeMs kSlideMs = 100;
 // Level ids are below this, so that every id prints in full.
 constexpr double kLevelIdLimit = 1e14;
 
-double firstCardX(int i) { return 43 + 320.0 * i; }
-double slidCardX(int i, int s) { return 366 + 320.0 * (i - s); }
+constexpr double kCardPitch = 320;
+
+double firstCardX(int i) { return 43 + kCardPitch * i; }
+double slidCardX(int i, int s) { return 366 + kCardPitch * (i - s); }
 
 bool isTab(const std::string& t) {
   for (const char* tab : kCommunityTabs)
@@ -131,6 +134,7 @@ void CommunityMenuScene::enter() {
           double r = icon->rotation() + 10;
           icon->setRotation(r >= 360 ? 10 : r);
         }
+        hideCardsOffScreen();
       },
       owner_);
   services_.analytics().logEvent("enter_communitymenu");
@@ -323,7 +327,27 @@ void CommunityMenuScene::makeCard(const platform::Value& entry, int position) {
   }
   hotSpot(*card, "LevelButton" + std::to_string(position), "buttons/spacer.png", 227, 309, 0, 0);
   l.card = card;
+  l.box = card->localBounds();
   levels_.push_back(std::move(l));
+}
+
+void CommunityMenuScene::hideCardsOffScreen() {
+  if (levels_.empty()) return;
+  const platform::Bounds screen = engine_.stage().visibleBounds();
+  const platform::Transform toContent = view().contentTransform();
+  for (const Listed& l : levels_) {
+    platform::Group* card = l.card.get();
+    if (!card) continue;
+    const platform::Transform t = card->localTransform().then(toContent);
+    platform::Bounds on{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (platform::Point corner : {platform::Point{l.box.xMin, l.box.yMin}, platform::Point{l.box.xMax, l.box.yMin},
+                                   platform::Point{l.box.xMin, l.box.yMax}, platform::Point{l.box.xMax, l.box.yMax}}) {
+      const platform::Point p = t.apply(corner);
+      on = {std::min(on.xMin, p.x), std::min(on.yMin, p.y), std::max(on.xMax, p.x), std::max(on.yMax, p.y)};
+    }
+    card->setVisible(on.xMax >= screen.xMin - kCardPitch && on.xMin <= screen.xMax + kCardPitch &&
+                     on.yMax >= screen.yMin - kCardPitch && on.yMin <= screen.yMax + kCardPitch);
+  }
 }
 
 void CommunityMenuScene::select(int position) {

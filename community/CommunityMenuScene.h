@@ -82,6 +82,7 @@ class CommunityMenuScene final : public platform::Scene {
     std::string hash;
     bool rated = false;
     platform::Ref<platform::Group> card;
+    platform::Bounds box;  // the card's own, as made
   };
 
   void makeControls();
@@ -96,6 +97,11 @@ class CommunityMenuScene final : public platform::Scene {
   void showTabs(bool withCurrent = true);
   void showLoadingIcon();
   void showPlayIcon();
+  // Each frame: a card wholly off screen is hidden, so that a long listing
+  // costs a frame no more than a short one. A card within a card's pitch of
+  // the screen stays shown: a slide or a change of window after this look
+  // brings no hidden card into view.
+  void hideCardsOffScreen();
   void setStatus(const std::string& text);
   void onRelease(const std::string& id);
   void tapSound();

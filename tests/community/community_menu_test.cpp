@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "app/Flags.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/RecordingWebPopup.h"
 #include "tests/community/community_fixture.h"
 
@@ -167,6 +169,51 @@ TEST_F(CommunityMenuTest, TappingTheSelectedCardDownloadsAndHandsOver) {
   EXPECT_EQ(getFlag("currentLevel"), Value(42));
   EXPECT_EQ(getFlag("needToRate"), Value(true));
   EXPECT_EQ(getFlag("communityMenuTab"), Value("featured"));
+}
+
+// A long listing hides the cards wholly off screen, and only those: the
+// drawn frame is the same, byte for byte, as with every card shown, both with
+// the cards at rest and in the middle of a slide.
+TEST_F(CommunityMenuTest, CardsOffScreenAreHiddenAndTheFrameIsTheSame) {
+  Value contents = Value::array();
+  for (int i = 1; i <= 40; ++i)
+    contents.push_back({{"name", "Level " + std::to_string(i)}, {"author", "a"}, {"id", i}, {"rating", i % 6}});
+  enterWith(contents);
+  ASSERT_TRUE(listed());
+  platform::Renderer* renderer = engine->renderer();
+  ASSERT_NE(renderer, nullptr);
+  auto hidden = [&] {
+    std::vector<int> out;
+    for (int i = 1; i <= 40; ++i)
+      if (auto* c = named("card" + std::to_string(i)); c && !c->isVisible()) out.push_back(i);
+    return out;
+  };
+  auto drawn = [&](const std::string& name) {
+    renderer->render(engine->stage());
+    EXPECT_TRUE(renderer->snapshot(docFile(name)));
+    std::ifstream in(docFile(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto sameWithEveryCardShown = [&] {
+    const std::string asShown = drawn("shown.png");
+    for (int i = 1; i <= 40; ++i) named("card" + std::to_string(i))->setVisible(true);
+    EXPECT_TRUE(drawn("all.png") == asShown) << "a hidden card would have shown";
+  };
+
+  settle(2);
+  // Cards 1 and 2 show; 3 lies within a card's pitch of the right edge.
+  EXPECT_EQ(hidden().front(), 4);
+  EXPECT_EQ(hidden().size(), 37u);
+  sameWithEveryCardShown();
+
+  tap(683 + 113, kCardCentreY);  // the second card: every card slides left
+  engine->runtime().advanceWithFrames(50);
+  sameWithEveryCardShown();
+  engine->runtime().advanceWithFrames(200);
+  EXPECT_EQ(cardX(2), 366);
+  EXPECT_EQ(hidden().front(), 5);
+  EXPECT_EQ(hidden().size(), 36u);
+  sameWithEveryCardShown();
 }
 
 TEST_F(CommunityMenuTest, ARatedLevelNeedsNoRatingAndAChangedHashShowsTheUpgradeBadge) {
