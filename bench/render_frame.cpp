@@ -118,7 +118,7 @@ struct SkyScene {
   }
 };
 
-// The sky drawn from its strip (1) or as vertex-coloured triangles (0).
+// The sky drawn by its row fills (1) or as vertex-coloured triangles (0).
 void BM_Sky(benchmark::State& state) {
   platform::setGradientStrips(state.range(0) != 0);
   SkyScene scene;
@@ -133,7 +133,7 @@ void BM_Sky(benchmark::State& state) {
 
 BENCHMARK(BM_Sky)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The same sky drawn by the strip (ours) and by triangles (the reference)
+// The same sky drawn by its row fills (ours) and by triangles (the reference)
 // in turn, one of each per iteration, so both see the same load. Counters:
 // ours_us, reference_us and ratio.
 void BM_SkyStripVsTriangles(benchmark::State& state) {

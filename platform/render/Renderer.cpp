@@ -61,7 +61,7 @@ struct Renderer::Impl {
   std::unique_ptr<TextureCache> pictures;
   std::unique_ptr<FontLibrary> fonts;
   LruCache<TextTexture> texts{kTextTextures};
-  // Gradient rectangles' strips, by colours and pixel span (see drawGradientStrip).
+  // Horizontal gradient rectangles' strips, by colours and pixel span (see drawGradientStrip).
   LruCache<TextTexture> strips{kGradientStrips};
   // Sheets seen while drawing, so a disposed one frees its picture.
   std::unordered_map<const ImageSheet*, std::weak_ptr<ImageSheet>> sheets;
@@ -193,11 +193,14 @@ struct Renderer::Impl {
     return p;
   }
 
-  // An opaque, unturned, unmirrored gradient rectangle: a strip texture one texel
-  // across, with one texel per window pixel along the gradient holding the
-  // colour the triangles would give that pixel's centre, copied to the very
-  // pixels the triangles would fill. Far cheaper than the triangles on a
-  // software renderer (a screen-sized sky). False when it does not apply.
+  // An opaque, unturned, unmirrored gradient rectangle, drawn as the
+  // triangles would colour it, one colour per window pixel along the
+  // gradient (the colour at that pixel's centre) on the very pixels the
+  // triangles would fill. A vertical gradient (a sky) is a fill of each row,
+  // a horizontal one a strip texture one texel high stretched down. Far
+  // cheaper than the triangles on a software renderer, and the row fills
+  // cheaper than stretching a strip across the screen. False when it does
+  // not apply.
   bool drawGradientStrip(const render_detail::Paint& paint, const Transform& m) {
     if (!gGradientStrips || m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0)) return false;
     // See-through gradients blend a little differently on the two paths: they keep the triangles.
@@ -214,29 +217,42 @@ struct Renderer::Impl {
     const double start = across ? p0.x : p0.y, span = across ? p1.x - p0.x : p1.y - p0.y;
     const int n = to - from;
     if (n > 16384) return false;
+    // The colour of the i-th pixel along: as the triangles do, their
+    // corners on whole pixels, colours taken at pixel centres.
+    auto colour = [&](int i) {
+      double lo = std::floor(start), hi = std::floor(start + span);
+      double t = hi > lo ? std::clamp((from + i + 0.5 - lo) / (hi - lo), 0.0, 1.0) : 0;
+      double along = (across ? paint.box.width() : paint.box.height()) * t;
+      Point local = across ? Point{paint.box.xMin + along, paint.box.yMin} : Point{paint.box.xMin, paint.box.yMin + along};
+      return paint.at(local);
+    };
+    if (!across) {
+      batch->flush();
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+      for (int i = 0; i < n; ++i) {
+        const SDL_Color c = colour(i);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        const SDL_Rect row{static_cast<int>(x0), from + i, static_cast<int>(x1 - x0), 1};
+        SDL_RenderFillRect(renderer, &row);
+      }
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      return true;
+    }
     char key[256];
-    std::snprintf(key, sizeof key, "%d|%.9g,%.9g|%d,%d|%.6g,%.6g,%.6g|%.6g,%.6g,%.6g", across, start, span, from,
-                  to, paint.from.r, paint.from.g, paint.from.b, paint.to.r, paint.to.g, paint.to.b);
+    std::snprintf(key, sizeof key, "%.9g,%.9g|%d,%d|%.6g,%.6g,%.6g|%.6g,%.6g,%.6g", start, span, from, to,
+                  paint.from.r, paint.from.g, paint.from.b, paint.to.r, paint.to.g, paint.to.b);
     TextTexture* strip = strips.find(key);
     if (!strip) {
-      SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, across ? n : 1,
-                                         across ? 1 : n);
+      SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, 1);
       if (!t) return false;
       std::vector<Uint32> texels(static_cast<size_t>(n));
       for (int i = 0; i < n; ++i) {
-        // As the triangles do: their corners on whole pixels, colours
-        // taken at pixel centres.
-        double lo = std::floor(start), hi = std::floor(start + span);
-        double t = hi > lo ? std::clamp((from + i + 0.5 - lo) / (hi - lo), 0.0, 1.0) : 0;
-        double along = (across ? paint.box.width() : paint.box.height()) * t;
-        Point local = across ? Point{paint.box.xMin + along, paint.box.yMin} : Point{paint.box.xMin, paint.box.yMin + along};
-        const SDL_Color c = paint.at(local);
+        const SDL_Color c = colour(i);
         texels[static_cast<size_t>(i)] = Uint32{c.a} << 24 | Uint32{c.r} << 16 | Uint32{c.g} << 8 | c.b;
       }
-      SDL_UpdateTexture(t, nullptr, texels.data(), across ? n * 4 : 4);
+      SDL_UpdateTexture(t, nullptr, texels.data(), n * 4);
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-      strip = &strips.put(key, TextTexture{std::unique_ptr<SDL_Texture, TextureDeleter>(t), across ? n : 1,
-                                           across ? 1 : n});
+      strip = &strips.put(key, TextTexture{std::unique_ptr<SDL_Texture, TextureDeleter>(t), n, 1});
     }
     batch->flush();
     SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};

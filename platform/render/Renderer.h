@@ -77,9 +77,10 @@ class Renderer {
 // without a renderer or a video subsystem.
 void installTextMeasurer(const std::filesystem::path& resourceRoot);
 
-// Unturned gradient rectangles are drawn from cached strip textures (on by
-// default); off draws them as vertex-coloured triangles, which the strips
-// match to within one step of each colour channel (for that comparison).
+// Opaque unturned gradient rectangles are drawn as row fills (vertical) or
+// from cached strip textures (horizontal), on by default; off draws them as
+// vertex-coloured triangles, which those match to within one step of each
+// colour channel (for that comparison).
 void setGradientStrips(bool on);
 
 // True for the name of an OpenGL renderer that rasterises in software on the
