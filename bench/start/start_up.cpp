@@ -10,7 +10,13 @@
 // cpu_ours_us / cpu_reference_us, and the spread of the pairs' wall ratios
 // (ratio_q1 .. ratio_q3, the middle half). The game runs on a scratch
 // documents folder; its first start (which makes the settings box) is not
-// counted.
+// counted. Two rows:
+//   BM_StartToFirstFrameInWindow  in a real X11 window: on the display in
+//       DISPLAY, or, with none, on an X server of its own (Xvfb, on a
+//       display it finds free, stopped at the end); skipped when there is
+//       neither;
+//   BM_StartToFirstFrameOffscreen  with the video driver this process was
+//       given (bench/run gives offscreen): no window system at all.
 //   GLORP_BENCH_GAME  another build of the game to start (another commit's);
 //   GLORP_BENCH_CPU   a CPU number: both programs are pinned to that CPU.
 
@@ -18,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +35,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,7 +105,69 @@ double quartile(std::vector<double> v, int q) {
   return v.empty() ? 0 : v[v.size() * static_cast<size_t>(q) / 4];
 }
 
-void BM_StartToFirstFrame(benchmark::State& state) {
+// An X server of the benchmark's own (Xvfb), started on a free display
+// (Xvfb picks it and tells it through -displayfd) and stopped when this ends;
+// it also ends if the benchmark dies (it is sent SIGTERM then).
+class OwnXServer {
+ public:
+  OwnXServer() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (std::FILE* null = std::fopen("/dev/null", "w")) {
+        ::dup2(fileno(null), 1);
+        ::dup2(fileno(null), 2);
+      }
+      const std::string fd = std::to_string(fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x800x24",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    if (pid_ < 0) {
+      ::close(fds[0]);
+      return;
+    }
+    // The display number and a newline, once the server takes clients.
+    std::string number;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) display_ = ":" + number;
+  }
+  ~OwnXServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  OwnXServer(const OwnXServer&) = delete;
+  OwnXServer& operator=(const OwnXServer&) = delete;
+
+  // ":N", or empty when the server did not start.
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The environment of both programs for a start in a real X11 window: the
+// display given to this process, else that of an X server of our own
+// (started at the first call, stopped at exit); nothing when there is none.
+std::optional<std::vector<std::string>> x11Environment() {
+  const char* given = std::getenv("DISPLAY");
+  if (given && *given) return std::vector<std::string>{"SDL_VIDEODRIVER=x11", std::string("DISPLAY=") + given};
+  static OwnXServer server;
+  if (server.display().empty()) return std::nullopt;
+  return std::vector<std::string>{"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.display()};
+}
+
+// One row: the pairs started with `env` added to both programs' environment.
+void startToFirstFrame(benchmark::State& state, const std::vector<std::string>& env) {
   const char* other = std::getenv("GLORP_BENCH_GAME");
   const std::string game = other && *other ? other : GLORP_BINARY_DIR "/glorp-zida";
   const std::string bare = GLORP_BARE_WINDOW;
@@ -108,14 +179,16 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     return;
   }
   // The environment strings live until the end (putenv keeps them).
-  const std::vector<std::string> gameEnv = {std::string("XDG_DATA_HOME=") + dir, std::string("HOME=") + dir};
+  std::vector<std::string> gameEnv = {std::string("XDG_DATA_HOME=") + dir, std::string("HOME=") + dir};
+  gameEnv.insert(gameEnv.end(), env.begin(), env.end());
   const Start first = startOnce(game, gameEnv, cpu);
   if (first.us < 0) {
     std::filesystem::remove_all(dir);
     state.SkipWithError("the game did not present a frame");
     return;
   }
-  std::vector<std::string> bareEnv = {"SDL_RENDER_DRIVER=" + first.renderer};
+  std::vector<std::string> bareEnv = env;
+  bareEnv.push_back("SDL_RENDER_DRIVER=" + first.renderer);
   if (first.framebuffer != "-") bareEnv.push_back("SDL_FRAMEBUFFER_ACCELERATION=" + first.framebuffer);
   std::vector<double> ours, floor, oursCpu, floorCpu, ratios;
   bool gameFirst = true;
@@ -151,7 +224,20 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   state.counters["cpu_reference_us"] = median(floorCpu);
   state.SetLabel(first.renderer + (first.framebuffer == "0" ? ", no framebuffer acceleration" : ""));
 }
-BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+
+void BM_StartToFirstFrameInWindow(benchmark::State& state) {
+  const auto env = x11Environment();
+  if (!env) {
+    state.SkipWithError("no X display, and no Xvfb to start one");
+    return;
+  }
+  startToFirstFrame(state, *env);
+}
+
+void BM_StartToFirstFrameOffscreen(benchmark::State& state) { startToFirstFrame(state, {}); }
+
+BENCHMARK(BM_StartToFirstFrameInWindow)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrameOffscreen)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
