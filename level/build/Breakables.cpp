@@ -89,7 +89,7 @@ bool readSound(LevelScene& scene, const BodyInput& input, std::string_view prope
   return true;
 }
 
-bool imageExists(const LevelScene& scene, const Value& name) { return levelImageExists(scene, "resizeables/", name); }
+bool imageExists(LevelScene& scene, const Value& name) { return levelImageExists(scene, "resizeables/", name); }
 
 // A zone name property: present and not the empty text.
 bool readZoneName(LevelScene& scene, const BodyInput& input, const Kind& kind, std::string_view property,

@@ -10,14 +10,14 @@ namespace glorp::level {
 struct LevelScene;
 
 struct LevelCaps {
-  size_t physicsObjects = 400;  // objects of the "Physics" layer
-  size_t bodies = 3000;         // physics bodies, the tiles' included
-  // Bodies that move: piled on one point, every pair of them (and every pair
-  // of one of them with anything else there) is a contact, so their cost
-  // grows far faster than the static bodies' and their cap is tighter.
-  size_t dynamicBodies = 150;
-  size_t joints = 200;          // joints between bodies (welds, cords, rails)
-  size_t outlineVertices = 128; // vertices of one object's outline
+  size_t physicsObjects = 1600;  // objects of the "Physics" layer
+  size_t bodies = 3000;          // physics bodies, the tiles' included
+  // Bodies that move. Piled on one point they are bounded by the overlap caps
+  // below; spread out, they may still fall into one heap later, where each
+  // touches only its few neighbours.
+  size_t dynamicBodies = 1024;
+  size_t joints = 200;           // joints between bodies (welds, cords, rails)
+  size_t outlineVertices = 128;  // vertices of one object's outline
   // Pairs of shapes (an outline's convex pieces each count) that overlap or
   // nearly touch when the level starts. The first step meets every such pair
   // at once, so objects piled on one point cost about the square of their

@@ -10,13 +10,12 @@
 
 namespace glorp::level {
 
-bool levelImageExists(const LevelScene& scene, const std::string& folder, const platform::Value& name) {
-  auto text = platform::asText(name);
-  if (!text || text->empty()) return false;
-  const platform::System& system = scene.engine.system();
-  auto path = system.resourcePath(folder + *text + ".png");
+namespace {
+
+bool pictureFileExists(const platform::System& system, const std::string& folder, const std::string& name) {
+  auto path = system.resourcePath(folder + name + ".png");
   if (!path) {
-    platform::log("level", std::string("picture name refused: ") + folder + text->c_str() + ".png");
+    platform::log("level", std::string("picture name refused: ") + folder + name.c_str() + ".png");
     return false;
   }
   std::error_code ec;
@@ -24,6 +23,18 @@ bool levelImageExists(const LevelScene& scene, const std::string& folder, const 
   if (system.info().name == "Android") return true;
   std::ifstream in(*path, std::ios::binary);
   return in.good();
+}
+
+}  // namespace
+
+bool levelImageExists(LevelScene& scene, const std::string& folder, const platform::Value& name) {
+  auto text = platform::asText(name);
+  if (!text || text->empty()) return false;
+  std::string file = folder + *text + ".png";
+  if (auto known = scene.picturesFound.find(file); known != scene.picturesFound.end()) return known->second;
+  const bool found = pictureFileExists(scene.engine.system(), folder, *text);
+  scene.picturesFound.emplace(std::move(file), found);
+  return found;
 }
 
 bool levelSoundLoads(LevelScene& scene, const platform::Value& name) {

@@ -16,8 +16,8 @@ struct LevelScene;
 // True when "<folder><name>.png" is among the app's resources (folder ends in
 // a slash, e.g. "levelobjects/"); on every platform but "Android" the file
 // must also open for reading. A name that is not a text, or that the
-// resolver refuses, is missing.
-bool levelImageExists(const LevelScene& scene, const std::string& folder, const platform::Value& name);
+// resolver refuses, is missing. Each picture is looked for once a visit.
+bool levelImageExists(LevelScene& scene, const std::string& folder, const platform::Value& name);
 
 // The sound check of the build: loads the sound by name through the sound
 // bank and answers true when the bank then has it. A name that is not a

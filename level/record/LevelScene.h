@@ -231,6 +231,9 @@ struct LevelScene {
   std::map<std::string, std::shared_ptr<platform::ImageSheet>, std::less<>> objectSpriteSheets{};
   std::map<std::string, SpriteSet, std::less<>> objectSpriteSets{};
   std::map<std::string, int, std::less<>> objectSpriteFrameCounts{};
+  // The pictures the build has looked for and whether each was there: many
+  // objects of a level name the same picture.
+  std::map<std::string, bool, std::less<>> picturesFound{};
   CoordinateTos coordinateTos{};
   // How many display objects the object layer's group held before the first
   // decorative Sprite was made; Buttons are inserted just behind that depth.

@@ -43,10 +43,26 @@ inline std::string coinAt(int x, int y) {
   return "<object type=\"Coin\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"/>";
 }
 inline std::string coin(size_t) { return coinAt(kPileX, kPileY); }
-// Coins in rows right of the pile, 160 px apart: neither they nor their
-// magnets overlap anything.
+
+// The caps level (levelAtTheCaps, below) is at every cap at once. The
+// Physics layer is full: 66 cords (198 joints), their crate and the most
+// crates a level may move, with the coins making up the objects.
+inline constexpr size_t kCapsCords = 66;
+inline constexpr size_t kCapsCrates = level::kLevelCaps.dynamicBodies - kCapsCords - 1;
+inline constexpr size_t kCapsCoins =
+    level::kLevelCaps.physicsObjects - kFixedObjects - 2 * kCapsCords - 2 - kCapsCrates - 1;
+// It is this many 64-px cells wide. Right of the pile, crates and then coins
+// are spread in rows of this many, 160 px apart: the crates' rows at the top
+// of the map, 60 px apart, the coins' below them, the ground below the coins.
+inline constexpr int kCapsCols = 200;
+inline constexpr int kSpreadPerRow = (64 * kCapsCols - 1280) / 160;
+inline constexpr int spreadRowsOf(size_t n) { return static_cast<int>((n + kSpreadPerRow - 1) / kSpreadPerRow); }
+inline constexpr int kSpreadCoinsTop = 40 + 60 * spreadRowsOf(kCapsCrates) + 160;
+// Coins in rows, 160 px apart: neither they nor their magnets overlap
+// anything.
 inline std::string spreadCoin(size_t i) {
-  return coinAt(1280 + 160 * static_cast<int>(i % 40), 320 + 160 * static_cast<int>(i / 40));
+  const int n = static_cast<int>(i);
+  return coinAt(1280 + 160 * (n % kSpreadPerRow), kSpreadCoinsTop + 160 * (n / kSpreadPerRow));
 }
 // A dynamic 80 x 40 crate.
 inline std::string blockAt(int x, int y) {
@@ -55,9 +71,10 @@ inline std::string blockAt(int x, int y) {
          "</object>";
 }
 inline std::string block(size_t) { return blockAt(kPileX - 40, kPileY - 20); }
-// Crates in rows right of the pile, above the coins, 160 px apart.
+// Crates in rows above the coins, 160 px apart, the rows 60 px apart.
 inline std::string spreadBlock(size_t i) {
-  return blockAt(1280 + 160 * static_cast<int>(i % 40), 40 + 60 * static_cast<int>(i / 40));
+  const int n = static_cast<int>(i);
+  return blockAt(1280 + 160 * (n % kSpreadPerRow), 40 + 60 * (n / kSpreadPerRow));
 }
 // A static outline body of n points around the pile.
 inline std::string outline(size_t n) {
@@ -97,9 +114,9 @@ inline std::string groundLayer(int cols, int rows, int solid = -1) {
          "\"><data encoding=\"csv\">" + csv + "</data></layer>";
 }
 
-// The first row of spaced ground tiles, below everything else of the caps
-// level.
-inline constexpr int kFirstGroundRow = 18;
+// The first row of spaced ground tiles, a row below the caps level's last
+// row of coins.
+inline constexpr int kFirstGroundRow = (kSpreadCoinsTop + 160 * spreadRowsOf(kCapsCoins)) / 64 + 1;
 // A layer of cols x rows cells with `solid` tiles with a body from row
 // `firstRow` on, in every other cell of every other row, so that no two of
 // them overlap; the rows the tiles need.
@@ -117,28 +134,25 @@ inline std::string spacedGroundLayer(int cols, int rows, int firstRow, int solid
          "\"><data encoding=\"csv\">" + csv + "</data></layer>";
 }
 
-// A level at every cap at once. The Physics layer is full: 66 cords (198
-// joints), their crate and `piledCrates` crates piled on one point with an
-// outline of the most points, the other crates and the coins spread out; so
-// the cords and crates are the most dynamic bodies a level may have, and the
-// pile holds the most overlapping pairs. Ground tiles below, none touching
-// another, bring the bodies up to the cap.
-inline constexpr size_t kCapsCords = 66;
+// A level at every cap at once: the cords, their crate and `piledCrates`
+// crates piled on one point with an outline of the most points, the other
+// crates and the coins spread out; so the cords and crates are the most
+// dynamic bodies a level may have, and the pile holds the most overlapping
+// pairs. Ground tiles below, none touching another, bring the bodies up to
+// the cap.
 // The crates the pile takes before its pairs pass their cap.
-inline constexpr size_t kCapsPiledCrates = 68;
+inline constexpr size_t kCapsPiledCrates = 65;
 inline std::string levelAtTheCaps(size_t piledCrates = kCapsPiledCrates) {
   const level::LevelCaps& cap = level::kLevelCaps;
-  const size_t crates = cap.dynamicBodies - kCapsCords - 1;
-  const size_t coins = cap.physicsObjects - kFixedObjects - 2 * kCapsCords - 2 - crates - 1;
   const std::string objects = cords(kCapsCords) + repeat(piledCrates, block) + outline(cap.outlineVertices) +
-                              repeat(crates - piledCrates, spreadBlock) + repeat(coins, spreadCoin);
+                              repeat(kCapsCrates - piledCrates, spreadBlock) + repeat(kCapsCoins, spreadCoin);
   // The bodies the objects make: a crate one, a coin two (the coin and its
   // magnet), and 71 for the rest (the level's own, the cords and their
   // blocks, the outline).
-  const size_t objectBodies = 71 + crates + 2 * coins;
+  const size_t objectBodies = 71 + kCapsCrates + 2 * kCapsCoins;
   const int solid = static_cast<int>(cap.bodies - objectBodies);
-  const int cols = 120, rows = kFirstGroundRow + spacedRows(cols, solid);
-  return levelXml(objects, cols, rows, spacedGroundLayer(cols, rows, kFirstGroundRow, solid));
+  const int rows = kFirstGroundRow + spacedRows(kCapsCols, solid);
+  return levelXml(objects, kCapsCols, rows, spacedGroundLayer(kCapsCols, rows, kFirstGroundRow, solid));
 }
 
 }  // namespace glorp::test::caps

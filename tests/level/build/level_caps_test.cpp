@@ -52,14 +52,14 @@ TEST_F(LevelCapsTest, PastACapTheLevelStopsWithItsMessage) {
       "height=\"" + std::to_string(64 * (tileRows - kFirstGroundRow) + 20) + "\"><properties><property "
       "name=\"spriteFile\" value=\"crate\"/><property name=\"static\" value=\"\"/></properties></object>";
   const Case cases[] = {
-      {"one object too many", levelXml(repeat(kLevelCaps.physicsObjects - kFixed + 1, coin)), "too_many_objects",
-       platform::Value(401), platform::Value(400)},
+      {"1601 objects", levelXml(repeat(kLevelCaps.physicsObjects - kFixed + 1, coin)), "too_many_objects",
+       platform::Value(1601), platform::Value(1600)},
       {"an outline of 129 points", levelXml(outline(129)), "too_many_outline_points", platform::Value("640x400"),
        platform::Value(129)},
       {"3100 tile bodies", levelXml("", cols, rows, groundLayer(cols, rows)), "too_many_bodies", platform::Value(3100),
        platform::Value(3000)},
-      {"151 dynamic bodies", levelXml(repeat(kLevelCaps.dynamicBodies + 1, block)), "too_many_dynamic_bodies",
-       platform::Value(151), platform::Value(150)},
+      {"1025 dynamic bodies", levelXml(repeat(kLevelCaps.dynamicBodies + 1, block)), "too_many_dynamic_bodies",
+       platform::Value(1025), platform::Value(1024)},
       {"67 cords", levelXml(cords(67)), "too_many_joints", platform::Value(201), platform::Value(200)},
       {"one crate more on the pile at the caps", levelAtTheCaps(kCapsPiledCrates + 1), "too_many_overlaps",
        platform::Value(10000), platform::Value()},
