@@ -1,13 +1,21 @@
-// A level at every cap at once (tests/level/caps_fixture.h: the Physics
-// layer full, the most dynamic bodies and joints, as many of them piled on
-// one point with an outline of the most points as the overlapping pairs
-// allow, ground tiles up to the body cap), played headless as a community
-// level for 3 s of frames. One iteration is
+// Levels at the caps, played headless as community levels. One iteration is
 // one play, its set-up untimed; the Time column is the play's slowest frame.
-// Counters: open_ms (the frame that builds the level, from the title), slowest_ms (the
-// slowest frame after it, over every play), mean_ms (the mean frame), and
-// peak_rss_mb (the process's peak resident memory when the last play ends,
-// the game's own start-up included: run this benchmark alone for the figure).
+//
+// BM_LevelAtTheCaps: a level at every cap at once (tests/level/caps_fixture.h:
+// the Physics layer full, the most dynamic bodies and joints, as many of them
+// piled on one point with an outline of the most points as the overlapping
+// pairs allow, ground tiles up to the body cap), for 3 s of frames.
+// BM_HeapAfterStart/n: n crates that start apart, each touching nothing, and
+// fall through a funnel into one heap a few seconds in, for 12 s of frames:
+// what the start's checks cannot see.
+//
+// Counters: open_ms (the frame that builds the level, from the title; its
+// processor time and the first physics step's share beside it), slowest_ms
+// (the slowest frame after it, over every play; slowest_cpu_ms its processor
+// time), mean_ms (the mean frame), contacts (the most touching shape pairs in
+// a frame), and peak_rss_mb (the process's peak resident memory when the last
+// play ends, the game's own start-up included: run one benchmark alone, with
+// --benchmark_filter, for the figure).
 
 #include "app/SceneNames.h"
 #include "game/GameHooks.h"
@@ -17,6 +25,7 @@
 #include "tools/script_player/ScriptPlayer.h"
 
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -34,7 +43,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFrames = 3 * 60;
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
@@ -46,9 +54,9 @@ double cpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// The fixture in a scratch file while a run lasts.
+// A level in a scratch file while a run lasts.
 struct FixtureFile {
-  FixtureFile() { std::ofstream(path, std::ios::binary) << glorp::test::caps::levelAtTheCaps(); }
+  explicit FixtureFile(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
   ~FixtureFile() {
     std::error_code ec;
     std::filesystem::remove(path, ec);
@@ -71,11 +79,12 @@ double peakRssMb() {
   return static_cast<double>(use.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-void BM_LevelAtTheCaps(benchmark::State& state) {
+// Plays the level `frames` frames an iteration and reports the counters.
+void playLevel(benchmark::State& state, const std::string& text, int frames) {
   double open = 0, openCpu = 0, openStep = 0, slowestCpu = 0, slowest = 0, total = 0;
-  int64_t frames = 0;
-  int bodies = 0, joints = 0;
-  const FixtureFile fixture;
+  int64_t played = 0;
+  int bodies = 0, joints = 0, contacts = 0;
+  const FixtureFile fixture(text);
   for (auto _ : state) {
     std::ostringstream trace;
     auto player = std::make_unique<glorp::ScriptPlayer>(glorp::gameHooks(), trace);
@@ -101,11 +110,11 @@ void BM_LevelAtTheCaps(benchmark::State& state) {
     openCpu = std::max(openCpu, cpuMs() - c0);
     openStep = std::max(openStep, stepMs);
     if (engine->scenes().currentName() != glorp::kLevelSceneName || engine->physics().bodyCount() == 0) {
-      state.SkipWithError("the level at the caps does not open as a level");
+      state.SkipWithError("the level does not open as a level");
       break;
     }
     double playSlowest = 0;
-    for (int i = 0; i < kFrames; ++i) {
+    for (int i = 0; i < frames; ++i) {
       t0 = Clock::now();
       c0 = cpuMs();
       engine->runtime().runFrame();
@@ -113,8 +122,9 @@ void BM_LevelAtTheCaps(benchmark::State& state) {
       slowestCpu = std::max(slowestCpu, cpuMs() - c0);
       playSlowest = std::max(playSlowest, ms);
       total += ms;
+      contacts = std::max(contacts, engine->physics().native().GetContactCount());
     }
-    frames += kFrames;
+    played += frames;
     slowest = std::max(slowest, playSlowest);
     bodies = engine->physics().bodyCount();
     joints = engine->physics().jointCount();
@@ -123,18 +133,32 @@ void BM_LevelAtTheCaps(benchmark::State& state) {
     player.reset();
     state.ResumeTiming();
   }
-  if (frames == 0) return;
+  if (played == 0) return;
   state.counters["open_ms"] = open;
   state.counters["open_cpu_ms"] = openCpu;
   state.counters["open_step_ms"] = openStep;
   state.counters["slowest_cpu_ms"] = slowestCpu;
   state.counters["slowest_ms"] = slowest;
-  state.counters["mean_ms"] = total / static_cast<double>(frames);
+  state.counters["mean_ms"] = total / static_cast<double>(played);
   state.counters["peak_rss_mb"] = peakRssMb();
   state.counters["bodies"] = bodies;
   state.counters["joints"] = joints;
+  state.counters["contacts"] = contacts;
+}
+
+void BM_LevelAtTheCaps(benchmark::State& state) { playLevel(state, glorp::test::caps::levelAtTheCaps(), 3 * 60); }
+
+void BM_HeapAfterStart(benchmark::State& state) {
+  playLevel(state, glorp::test::caps::levelWithAHeap(static_cast<size_t>(state.range(0))), 12 * 60);
 }
 
 BENCHMARK(BM_LevelAtTheCaps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// The crates a level may move, and the old cap's 150 beside them.
+BENCHMARK(BM_HeapAfterStart)
+    ->Arg(150)
+    ->Arg(static_cast<int64_t>(glorp::level::kLevelCaps.dynamicBodies))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace

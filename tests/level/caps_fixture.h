@@ -76,6 +76,12 @@ inline std::string spreadBlock(size_t i) {
   const int n = static_cast<int>(i);
   return blockAt(1280 + 160 * (n % kSpreadPerRow), 40 + 60 * (n / kSpreadPerRow));
 }
+// A static outline body at x, y; the points ("x,y x,y ...") are from there.
+inline std::string staticOutlineAt(int x, int y, const std::string& points) {
+  return "<object type=\"Body\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+         "\"><properties><property name=\"bodyType\" value=\"static\"/></properties><polygon points=\"" + points +
+         "\"/></object>";
+}
 // A static outline body of n points around the pile.
 inline std::string outline(size_t n) {
   std::string points;
@@ -83,8 +89,7 @@ inline std::string outline(size_t n) {
     const double a = 6.283185307179586 * static_cast<double>(i) / static_cast<double>(n);
     points += (i ? " " : "") + std::to_string(40 * std::cos(a)) + "," + std::to_string(40 * std::sin(a));
   }
-  return "<object type=\"Body\" x=\"640\" y=\"400\"><properties><property name=\"bodyType\" value=\"static\"/>"
-         "</properties><polygon points=\"" + points + "\"/></object>";
+  return staticOutlineAt(kPileX, kPileY, points);
 }
 // n cords from a static bar above the pile down to a crate on it, each with
 // its two ends on the same two blocks: a cord is a dynamic body and three
@@ -153,6 +158,39 @@ inline std::string levelAtTheCaps(size_t piledCrates = kCapsPiledCrates) {
   const int solid = static_cast<int>(cap.bodies - objectBodies);
   const int rows = kFirstGroundRow + spacedRows(kCapsCols, solid);
   return levelXml(objects, kCapsCols, rows, spacedGroundLayer(kCapsCols, rows, kFirstGroundRow, solid));
+}
+
+// A level whose crates start apart and end in one heap: `crates` dynamic
+// crates in rows 100 px apart over a funnel 3 840 px wide, which drops them
+// into a pit 1 920 px wide and 2 000 deep. Nothing overlaps at the start, so
+// the start's checks see no pile; the heap forms a few seconds in.
+inline std::string levelWithAHeap(size_t crates) {
+  constexpr int kLeft = 1280, kPerRow = 38, kWide = 3840, kSlope = 960, kPitDepth = 2000;
+  std::string objects = repeat(crates, [](size_t i) {
+    const int n = static_cast<int>(i);
+    return blockAt(kLeft + 100 * (n % kPerRow), 40 + 60 * (n / kPerRow));
+  });
+  const int top = 40 + 60 * static_cast<int>((crates + kPerRow - 1) / kPerRow) + 100;
+  const int pitTop = top + kSlope, floor = pitTop + kPitDepth;
+  // The funnel's two sides, 40 px thick, at 45 degrees.
+  const std::string slope = std::to_string(kSlope);
+  objects += staticOutlineAt(kLeft, top, "0,0 " + slope + "," + slope + " " + slope + "," + std::to_string(kSlope + 40) +
+                                             " 0,40");
+  objects += staticOutlineAt(kLeft + kWide, top, "0,0 -" + slope + "," + slope + " -" + slope + "," +
+                                                     std::to_string(kSlope + 40) + " 0,40");
+  // The pit's walls and floor, thick enough that no falling crate passes
+  // through them in one step.
+  constexpr int kThick = 320;
+  auto wall = [](int x, int y, int w, int h) {
+    return "<object type=\"Block\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+           std::to_string(w) + "\" height=\"" + std::to_string(h) +
+           "\"><properties><property name=\"spriteFile\" value=\"crate\"/><property name=\"static\" value=\"\"/>"
+           "</properties></object>";
+  };
+  objects += wall(kLeft + kSlope - kThick, pitTop + 40, kThick, kPitDepth - 40);
+  objects += wall(kLeft + kWide - kSlope, pitTop + 40, kThick, kPitDepth - 40);
+  objects += wall(kLeft + kSlope - kThick, floor, kWide - 2 * kSlope + 2 * kThick, kThick);
+  return levelXml(objects, (kLeft + kWide + 640) / 64, (floor + kThick + 200) / 64);
 }
 
 }  // namespace glorp::test::caps
