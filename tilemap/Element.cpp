@@ -3,43 +3,93 @@
 #include "tilemap/LoadContext.h"
 #include "tilemap/PropertyReads.h"
 
+#include <algorithm>
+
 namespace tilemap {
 
 namespace {
-const PropertyTable kNoProperties;
 const Value kNothing;
-const Value kNoFields = Value::object();
+// Up to this many names a table is searched in turn; beyond, through its index.
+constexpr size_t kSearchedInTurn = 24;
 }  // namespace
 
-Element::Data& Element::data() {
-  if (!data_) data_ = std::make_unique<Data>();
-  return *data_;
+detail::Slot* Element::find(std::string_view name) const {
+  if (index_) {
+    auto it = index_->find(name);
+    return it == index_->end() ? nullptr : &slots_[it->second];
+  }
+  for (detail::Slot& slot : slots_)
+    if (slot.name.size() == name.size() && std::string_view(slot.name) == name) return &slot;
+  return nullptr;
+}
+
+detail::Slot& Element::slotFor(std::string_view name) {
+  if (detail::Slot* slot = find(name)) return *slot;
+  if (sorted_ && !slots_.empty() && std::string_view(slots_.back().name) > name) sorted_ = false;
+  detail::Slot& slot = slots_.emplace_back();
+  slot.name = name;
+  if (index_) index_->emplace(slot.name, static_cast<uint32_t>(slots_.size() - 1));
+  else if (slots_.size() > kSearchedInTurn) indexSlots();
+  return slot;
+}
+
+void Element::erase(detail::Slot& slot) {
+  // The last slot takes its place: the order is put right when next read.
+  const size_t at = static_cast<size_t>(&slot - slots_.data());
+  if (index_) index_->erase(slot.name);
+  if (at + 1 != slots_.size()) {
+    slot = std::move(slots_.back());
+    sorted_ = false;
+    if (index_) (*index_)[slot.name] = static_cast<uint32_t>(at);
+  }
+  slots_.pop_back();
+}
+
+void Element::setFieldOf(detail::Slot& slot, Value v) {
+  slot.field = std::move(v);
+  if (slot.field.is_null() && !slot.property) erase(slot);
+}
+
+std::shared_ptr<Property> Element::redecode(detail::Slot& slot, const Value& raw) {
+  slot.property->setValue(raw);
+  if (rule_ != MirrorRule::Fixed) slot.field = slot.property->value;
+  return slot.property;
+}
+
+void Element::sortSlots() const {
+  std::sort(slots_.begin(), slots_.end(),
+            [](const detail::Slot& a, const detail::Slot& b) { return a.name < b.name; });
+  sorted_ = true;
+  if (index_) indexSlots();
+}
+
+void Element::indexSlots() const {
+  if (!index_) index_ = std::make_unique<Index>();
+  index_->clear();
+  index_->reserve(slots_.size());
+  for (size_t i = 0; i < slots_.size(); ++i) index_->emplace(slots_[i].name, static_cast<uint32_t>(i));
 }
 
 std::shared_ptr<Property> Element::setProperty(const std::string& name, const Value& raw) {
-  if (auto existing = getProperty(name)) {
-    existing->setValue(raw);
-    if (rule_ != MirrorRule::Fixed) setField(name, existing->value);
-    return existing;
-  }
+  notePropertyRead(name);
+  if (detail::Slot* slot = find(name); slot && slot->property) return redecode(*slot, raw);
   return addProperty(Property::create(name, raw, ctx_->random));
 }
 
 std::shared_ptr<Property> Element::setPropertyFromText(std::string_view name, std::string_view text) {
   notePropertyRead(name);
-  // One look-up in the table, for the common case of a new property.
-  auto [it, added] = data().props.try_emplace(std::string(name));
-  if (!added) return setProperty(it->first, Value(std::string(text)));
-  it->second = std::make_shared<Property>(it->first, decodeWithSeed(text, ctx_->random));
-  setField(it->first, it->second->value);
-  return it->second;
+  detail::Slot& slot = slotFor(name);
+  if (slot.property) return redecode(slot, Value(std::string(text)));
+  slot.property = std::make_shared<Property>(slot.name, decodeWithSeed(text, ctx_->random));
+  ++propertyCount_;
+  slot.field = slot.property->value;
+  return slot.property;
 }
 
 std::shared_ptr<Property> Element::getProperty(std::string_view name) const {
   notePropertyRead(name);
-  if (!data_) return nullptr;
-  auto it = data_->props.find(name);
-  return it == data_->props.end() ? nullptr : it->second;
+  detail::Slot* slot = find(name);
+  return slot ? slot->property : nullptr;
 }
 
 Value Element::getPropertyValue(std::string_view name) const {
@@ -47,48 +97,47 @@ Value Element::getPropertyValue(std::string_view name) const {
   return p ? p->value : Value();
 }
 
-const PropertyTable& Element::getProperties() const { return data_ ? data_->props : kNoProperties; }
-
-size_t Element::getPropertyCount() const { return data_ ? data_->props.size() : 0; }
+PropertyTable Element::getProperties() const {
+  if (!sorted_) sortSlots();
+  return {slots_.data(), slots_.data() + slots_.size(), propertyCount_};
+}
 
 bool Element::hasProperty(std::string_view name) const { return getProperty(name) != nullptr; }
 
 std::shared_ptr<Property> Element::addProperty(std::shared_ptr<Property> property) {
   if (!property) return nullptr;
-  setField(property->name, property->value);
-  data().props[property->name] = property;
+  detail::Slot& slot = slotFor(property->name);
+  if (!slot.property) ++propertyCount_;
+  slot.property = property;
+  slot.field = property->value;
   return property;
 }
 
 void Element::removeProperty(std::string_view name) {
-  if (!data_) return;
-  auto it = data_->props.find(name);
-  if (it == data_->props.end()) return;
-  data_->props.erase(it);
-  if (rule_ == MirrorRule::Map) clearField(name);
+  detail::Slot* slot = find(name);
+  if (!slot || !slot->property) return;
+  slot->property.reset();
+  --propertyCount_;
+  if (rule_ == MirrorRule::Map) slot->field = nullptr;
+  if (slot->field.is_null()) erase(*slot);
 }
 
 const Value& Element::field(std::string_view name) const {
   notePropertyRead(name);
-  if (!data_) return kNothing;
-  const Value* v = platform::find(data_->fields, name);
-  return v ? *v : kNothing;
+  detail::Slot* slot = find(name);
+  return slot ? slot->field : kNothing;
 }
 
-void Element::setField(const std::string& name, Value v) {
+void Element::setField(std::string_view name, Value v) {
   if (v.is_null()) {
     clearField(name);
     return;
   }
-  data().fields[name] = std::move(v);
+  slotFor(name).field = std::move(v);
 }
 
 void Element::clearField(std::string_view name) {
-  if (!data_) return;
-  auto it = data_->fields.find(name);
-  if (it != data_->fields.end()) data_->fields.erase(it);
+  if (detail::Slot* slot = find(name)) setFieldOf(*slot, Value());
 }
-
-const Value& Element::fields() const { return data_ ? data_->fields : kNoFields; }
 
 }  // namespace tilemap

@@ -6,18 +6,78 @@
 
 #include "tilemap/Property.h"
 
-#include <functional>
-#include <map>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tilemap {
 
 struct LoadContext;
 
-using PropertyTable = std::map<std::string, std::shared_ptr<Property>, std::less<>>;
+namespace detail {
+// One name of an element: its property (null when only a field has the
+// name) and its field (null when unset). An element keeps one small vector
+// of these, so a property costs no node of its own.
+struct Slot {
+  std::string name;
+  std::shared_ptr<Property> property;
+  Value field;
+};
+}  // namespace detail
+
+// An element's properties in name order, read in place: (name, property)
+// pairs. Adding or removing a property or field of the element ends it.
+class PropertyTable {
+ public:
+  using Entry = std::pair<const std::string&, const std::shared_ptr<Property>&>;
+  class iterator {
+   public:
+    using value_type = Entry;
+    using reference = Entry;
+    using difference_type = std::ptrdiff_t;
+    using iterator_category = std::forward_iterator_tag;
+    iterator() = default;
+    iterator(const detail::Slot* at, const detail::Slot* end) : at_(at), end_(end) { skipFields(); }
+    Entry operator*() const { return {at_->name, at_->property}; }
+    iterator& operator++() {
+      ++at_;
+      skipFields();
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator was = *this;
+      ++*this;
+      return was;
+    }
+    bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+   private:
+    void skipFields() {
+      while (at_ != end_ && !at_->property) ++at_;
+    }
+    const detail::Slot* at_ = nullptr;
+    const detail::Slot* end_ = nullptr;
+  };
+
+  PropertyTable() = default;
+  PropertyTable(const detail::Slot* begin, const detail::Slot* end, size_t count)
+      : begin_(begin), end_(end), count_(count) {}
+  iterator begin() const { return {begin_, end_}; }
+  iterator end() const { return {end_, end_}; }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+
+ private:
+  const detail::Slot* begin_ = nullptr;
+  const detail::Slot* end_ = nullptr;
+  size_t count_ = 0;
+};
 
 enum class MirrorRule {
   Map,    // the field follows setProperty and is cleared by removeProperty
@@ -40,8 +100,8 @@ class Element {
   std::shared_ptr<Property> getProperty(std::string_view name) const;
   // The decoded value, or null.
   Value getPropertyValue(std::string_view name) const;
-  const PropertyTable& getProperties() const;
-  size_t getPropertyCount() const;
+  PropertyTable getProperties() const;
+  size_t getPropertyCount() const { return propertyCount_; }
   bool hasProperty(std::string_view name) const;
   // Stores the property under its name (shared, not copied), sets the mirror
   // field to its value and answers it.
@@ -51,10 +111,8 @@ class Element {
   // Mirror fields (and fields the loader sets itself): null when unset.
   const Value& field(std::string_view name) const;
   std::optional<double> numberField(std::string_view name) const { return platform::asNumber(field(name)); }
-  void setField(const std::string& name, Value v);
+  void setField(std::string_view name, Value v);
   void clearField(std::string_view name);
-  // Every field, as a record.
-  const Value& fields() const;
 
   LoadContext& context() const { return *ctx_; }
 
@@ -64,15 +122,29 @@ class Element {
   ~Element() = default;
 
  private:
-  struct Data {
-    PropertyTable props;
-    Value fields = Value::object();
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
   };
-  Data& data();
+  using Index = std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>>;
+
+  detail::Slot* find(std::string_view name) const;
+  // The slot of name, appended (no property, no field) when there is none.
+  detail::Slot& slotFor(std::string_view name);
+  void erase(detail::Slot& slot);
+  void setFieldOf(detail::Slot& slot, Value v);
+  std::shared_ptr<Property> redecode(detail::Slot& slot, const Value& raw);
+  void sortSlots() const;
+  void indexSlots() const;
+
   LoadContext* ctx_;
   MirrorRule rule_;
-  // Made on the first write, so a bare tile costs no table.
-  std::unique_ptr<Data> data_;
+  // Slots are kept in the order they came and put in name order when the
+  // table is read in order; a table grown large also gets an index by name.
+  mutable bool sorted_ = true;
+  uint32_t propertyCount_ = 0;
+  mutable std::vector<detail::Slot> slots_;
+  mutable std::unique_ptr<Index> index_;
 };
 
 }  // namespace tilemap

@@ -246,7 +246,9 @@ void Map::addPropertyListener(const std::string& name, PropertyListener listener
 void Map::firePropertyListeners(Element& element, std::string_view kind) {
   if (propertyListeners.empty()) return;
   // Copies: listeners may change the element's table or the listener table.
-  auto table = element.getProperties();
+  std::vector<std::pair<std::string, std::shared_ptr<Property>>> table;
+  table.reserve(element.getPropertyCount());
+  for (const auto& [name, property] : element.getProperties()) table.emplace_back(name, property);
   for (const auto& [name, property] : table) {
     auto it = propertyListeners.find(name);
     if (it == propertyListeners.end()) continue;

@@ -57,6 +57,57 @@ std::optional<double> plainDecimal(std::string_view text) {
   return value;
 }
 
+// The size of a whole JSON number of up to 15 digits with nothing around
+// it (its sign is the text's first character); nothing for any other text.
+std::optional<int64_t> wholeNumber(std::string_view text) {
+  std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+  if (digits.empty() || digits.size() > 15 || (digits[0] == '0' && digits.size() > 1) ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  int64_t n = 0;
+  for (char c : digits) n = n * 10 + (c - '0');
+  return n;
+}
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A list of plain numbers ("[0, 0, 64, 0]", the common form of point lists)
+// as the JSON reader reads it: whole numbers of up to 15 digits (unsigned
+// when not negative) and plain decimals. Nothing for any other text, which
+// is left to the reader.
+std::optional<Value> plainNumberList(std::string_view text) {
+  while (!text.empty() && isJsonSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isJsonSpace(text.back())) text.remove_suffix(1);
+  if (text.size() < 2 || text.front() != '[' || text.back() != ']') return std::nullopt;
+  text = text.substr(1, text.size() - 2);
+  Value list = Value::array();
+  auto& items = list.get_ref<Value::array_t&>();
+  size_t i = 0;
+  auto skipSpace = [&] {
+    while (i < text.size() && isJsonSpace(text[i])) ++i;
+  };
+  skipSpace();
+  if (i == text.size()) return list;
+  while (true) {
+    const size_t from = i;
+    while (i < text.size() && text[i] != ',' && !isJsonSpace(text[i])) ++i;
+    std::string_view item = text.substr(from, i - from);
+    if (auto n = wholeNumber(item)) {
+      if (item[0] == '-') items.emplace_back(-*n);
+      else items.emplace_back(static_cast<uint64_t>(*n));
+    } else if (auto d = plainDecimal(item)) {
+      items.emplace_back(*d);
+    } else {
+      return std::nullopt;
+    }
+    skipSpace();
+    if (i == text.size()) return list;
+    if (text[i] != ',') return std::nullopt;
+    ++i;
+    skipSpace();
+  }
+}
+
 }  // namespace
 
 Value decodeText(std::string_view text) {
@@ -70,14 +121,10 @@ Value decodeText(std::string_view text) {
   if (text == "true") return Value(true);
   if (text == "false") return Value(false);
   if (text == "null") return Value();
-  std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-  if (!digits.empty() && digits.size() <= 15 && (digits[0] != '0' || digits.size() == 1) &&
-      digits.find_first_not_of("0123456789") == std::string_view::npos) {
-    int64_t n = 0;
-    for (char c : digits) n = n * 10 + (c - '0');
-    return Value(text[0] == '-' ? -n : n);
-  }
+  if (auto n = wholeNumber(text)) return Value(text[0] == '-' ? -*n : *n);
   if (auto d = plainDecimal(text)) return Value(*d);
+  if (text[first] == '[')
+    if (auto list = plainNumberList(text)) return std::move(*list);
   if (auto v = platform::parseJson(text)) return std::move(*v);
   std::string quoted;
   quoted.reserve(text.size() + 2);

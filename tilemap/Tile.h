@@ -97,7 +97,7 @@ class Tile {
   }
   std::shared_ptr<Property> getProperty(std::string_view name) const { return readable().getProperty(name); }
   Value getPropertyValue(std::string_view name) const { return readable().getPropertyValue(name); }
-  const PropertyTable& getProperties() const { return readable().getProperties(); }
+  PropertyTable getProperties() const { return readable().getProperties(); }
   size_t getPropertyCount() const { return readable().getPropertyCount(); }
   bool hasProperty(std::string_view name) const { return readable().hasProperty(name); }
   std::shared_ptr<Property> addProperty(std::shared_ptr<Property> property) {
@@ -106,9 +106,8 @@ class Tile {
   void removeProperty(std::string_view name) { element().removeProperty(name); }
   const Value& field(std::string_view name) const { return readable().field(name); }
   std::optional<double> numberField(std::string_view name) const { return readable().numberField(name); }
-  void setField(const std::string& name, Value v) { element().setField(name, std::move(v)); }
+  void setField(std::string_view name, Value v) { element().setField(name, std::move(v)); }
   void clearField(std::string_view name) { element().clearField(name); }
-  const Value& fields() const { return readable().fields(); }
   LoadContext& context() const;
   // The tile's own element, made on first need: what property listeners,
   // config files and the body build receive for this tile.

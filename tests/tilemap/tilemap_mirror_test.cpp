@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 using platform::Value;
 using namespace tilemap;
 
@@ -74,4 +79,58 @@ TEST(MirrorRules, FromTheLevelFile) {
   Tile* b = layer->tileAtEntry(2);
   ASSERT_TRUE(a->hasProperty("HasBody"));
   EXPECT_EQ(a->getProperty("bodyType"), b->getProperty("bodyType"));
+}
+
+// The table keeps names in the order they come and lists them in name order;
+// beyond a couple of dozen names it looks them up through an index, which
+// removals (the last name moves into the freed place) must keep right. The
+// map's own properties from the file all start with other letters.
+TEST(MirrorRules, ManyNamesListInNameOrderThroughAddsAndRemoves) {
+  for (int count : {9, 80}) {
+    SCOPED_TRACE(count);
+    tmtest::TestLoader loader;
+    auto map = loader.fromText(kAllKinds);
+    const size_t kFileProperties = map->getPropertyCount();
+    Element& e = *map;  // the map rule: a removed property takes its field along
+    std::map<std::string, int> expected;
+    for (int i = 0; i < count; ++i) {
+      const int n = (i * 37) % count;  // a scrambled order
+      const std::string name = "p" + std::to_string(n);
+      e.setProperty(name, Value(std::to_string(n)));
+      expected[name] = n;
+    }
+    e.setField("onlyAField", Value(1));
+    for (int n = 0; n < count; n += 3) {
+      e.removeProperty("p" + std::to_string(n));
+      expected.erase("p" + std::to_string(n));
+    }
+    e.setProperty("p0", Value("100"));
+    expected["p0"] = 100;
+    e.clearField("p1");  // a field cleared while its property stays
+
+    // Looked up by name before and after the listing (which puts the table in order).
+    auto lookUpEach = [&] {
+      for (int n = 0; n < count; ++n) {
+        const std::string name = "p" + std::to_string(n);
+        SCOPED_TRACE(name);
+        const bool kept = expected.count(name) > 0;
+        EXPECT_EQ(e.hasProperty(name), kept);
+        EXPECT_EQ(e.getPropertyValue(name), kept ? Value(expected[name]) : Value());
+        EXPECT_EQ(e.field(name), n == 1 || !kept ? Value() : Value(expected[name]));
+      }
+    };
+    lookUpEach();
+    std::vector<std::pair<std::string, Value>> listed;
+    for (const auto& [name, p] : e.getProperties())
+      if (name.starts_with('p')) listed.emplace_back(name, p->value);
+    std::vector<std::pair<std::string, Value>> want;
+    for (const auto& [name, n] : expected) want.emplace_back(name, Value(n));
+    EXPECT_EQ(listed, want);
+    EXPECT_EQ(e.getPropertyCount(), expected.size() + kFileProperties);
+    EXPECT_EQ(e.getProperties().size(), expected.size() + kFileProperties);
+
+    lookUpEach();
+    EXPECT_EQ(e.field("onlyAField"), Value(1));
+    EXPECT_FALSE(e.hasProperty("onlyAField"));
+  }
 }

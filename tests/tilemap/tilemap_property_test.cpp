@@ -49,6 +49,22 @@ TEST(PropertyDecoding, TableOfTexts) {
   }
 }
 
+// Lists of plain numbers are read without the JSON reader; they must come
+// out as it reads them, down to each number's kind.
+TEST(PropertyDecoding, NumberListsAsTheJsonReaderReadsThem) {
+  for (const char* text : {"[0,0,64,0,64,32,0,32]", " [ -3 , 1.5,2e3 ]\n", "[]", "[ ]", "[-0]", "[0.1,-0.0,1E-2]",
+                           "[123456789012345]", "[1234567890123456789]", "[18446744073709551616]", "[-12,[3]]"}) {
+    SCOPED_TRACE(text);
+    Value got = decodeText(text);
+    auto want = platform::parseJson(text);
+    ASSERT_TRUE(want);
+    ASSERT_EQ(got, *want);
+    for (size_t i = 0; i < want->size(); ++i) EXPECT_EQ(got[i].type(), (*want)[i].type()) << i;
+  }
+  for (const char* text : {"[1,]", "[,1]", "[01]", "[1 2]", "[1,2]x", "[-]", "[1e]", "[.5]", "[1,,2]"})
+    EXPECT_EQ(decodeText(text), Value(text)) << text;
+}
+
 TEST(PropertyDecoding, SeedValues) {
   platform::Random random(11);
   struct Case {
