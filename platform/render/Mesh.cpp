@@ -40,10 +40,12 @@ MeshBatch::MeshBatch(SDL_Renderer* r) : renderer_(r) {
   wholePixelBoxes_ = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-void MeshBatch::setTexture(SDL_Texture* t) {
-  if (t == texture_) return;
+void MeshBatch::setTexture(SDL_Texture* t, bool opaque) {
+  opaque = opaque && t;
+  if (t == texture_ && opaque == opaque_) return;
   flush();
   texture_ = t;
+  opaque_ = opaque;
 }
 
 void MeshBatch::ensureRoom(size_t n) {
@@ -67,8 +69,11 @@ void MeshBatch::triangle(int a, int b, int c) {
 
 void MeshBatch::flush() {
   if (!indices_.empty()) {
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    if (opaque_ && SDL_GetTextureBlendMode(texture_, &blend) == 0) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
+    if (opaque_) SDL_SetTextureBlendMode(texture_, blend);
   }
   vertices_.clear();
   indices_.clear();

@@ -20,7 +20,10 @@ class MeshBatch {
   explicit MeshBatch(SDL_Renderer* r);
   MeshBatch(const MeshBatch&) = delete;
   MeshBatch& operator=(const MeshBatch&) = delete;
-  void setTexture(SDL_Texture* t);
+  // The texture of what follows; `opaque` when every texel drawn is opaque
+  // (an unturned, untinted picture on the software renderer): it is then
+  // copied with blending off, the same pixels for far less work.
+  void setTexture(SDL_Texture* t, bool opaque = false);
   // Flushes first when n more vertices would make one call too large. Call
   // before adding a shape, so a shape never straddles two calls.
   void ensureRoom(size_t n);
@@ -40,6 +43,7 @@ class MeshBatch {
   SDL_Renderer* renderer_;
   bool wholePixelBoxes_ = false;
   SDL_Texture* texture_ = nullptr;
+  bool opaque_ = false;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
 };

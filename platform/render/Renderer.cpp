@@ -30,6 +30,8 @@ constexpr size_t kTextTextures = 256;
 constexpr size_t kGradientStrips = 32;
 // Off: every gradient is drawn as vertex-coloured triangles (for comparison).
 bool gGradientStrips = true;
+// Off: every picture is blended whole, opaque pixels too (for comparison).
+bool gOpaqueCopies = true;
 const Color kPlaceholder{1, 0, 1, 1};
 
 struct TextureDeleter {
@@ -326,8 +328,54 @@ struct Renderer::Impl {
       uv = {source->xMin / pic->width, source->yMin / pic->height, source->xMax / pic->width,
             source->yMax / pic->height};
     }
-    batch->setTexture(pic->texture);
-    render_detail::texturedQuad(*batch, m, box, uv, toSdl(tint, alpha));
+    const SDL_Color colour = toSdl(tint, alpha);
+    bool opaque = false;
+    if (gOpaqueCopies && pic->opacity && m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0 && colour.r == 255 &&
+        colour.g == 255 && colour.b == 255 && colour.a == 255) {
+      // The pixels it is drawn to, as the quad's corners go down to whole pixels.
+      const Point p0 = m.apply({box.xMin, box.yMin}), p1 = m.apply({box.xMax, box.yMax});
+      const SDL_Rect src = pixelRect(source ? *source : Bounds{0, 0, double(pic->width), double(pic->height)});
+      const SDL_Rect dst{static_cast<int>(std::floor(p0.x)), static_cast<int>(std::floor(p0.y)),
+                         static_cast<int>(std::floor(p1.x) - std::floor(p0.x)),
+                         static_cast<int>(std::floor(p1.y) - std::floor(p0.y))};
+      if (!source && dst.w == src.w && dst.h == src.h && copyInPieces(*pic, dst)) return;
+      opaque = pic->opacity->allOpaque(src);
+    }
+    batch->setTexture(pic->texture, opaque);
+    render_detail::texturedQuad(*batch, m, box, uv, colour);
+  }
+
+  // The whole pixels of a picture's part; empty when it is not on whole pixels.
+  static SDL_Rect pixelRect(const Bounds& b) {
+    const double w = b.width(), h = b.height();
+    if (b.xMin != std::floor(b.xMin) || b.yMin != std::floor(b.yMin) || w != std::floor(w) || h != std::floor(h) ||
+        !(w > 0 && h > 0 && w < 65536 && h < 65536 && b.xMin >= 0 && b.yMin >= 0 && b.xMax < 65536 && b.yMax < 65536))
+      return {0, 0, 0, 0};
+    return {static_cast<int>(b.xMin), static_cast<int>(b.yMin), static_cast<int>(w), static_cast<int>(h)};
+  }
+
+  // A whole picture at its own size: its opaque pieces copied with blending
+  // off, the rest blended, each to its own pixels. False when the picture is
+  // not worth cutting.
+  bool copyInPieces(const TextureCache::Picture& pic, const SDL_Rect& at) {
+    const auto& pieces = pic.opacity->pieces();
+    if (pieces.empty()) return false;
+    batch->flush();
+    // Untinted: the quads' draws leave the last one's tint on the texture.
+    SDL_SetTextureColorMod(pic.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(pic.texture, 255);
+    SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_NONE);
+    bool blending = false;
+    for (const auto& piece : pieces) {
+      if (!piece.opaque && !blending) {
+        SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
+        blending = true;
+      }
+      const SDL_Rect dst{at.x + piece.rect.x, at.y + piece.rect.y, piece.rect.w, piece.rect.h};
+      SDL_RenderCopy(renderer, pic.texture, &piece.rect, &dst);
+    }
+    SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
+    return true;
   }
 
   void drawImage(const ImageObject& img, const Transform& m, double alpha) {
@@ -597,6 +645,8 @@ void installTextMeasurer(const std::filesystem::path& resourceRoot) {
 }
 
 void setGradientStrips(bool on) { gGradientStrips = on; }
+
+void setOpaqueCopies(bool on) { gOpaqueCopies = on; }
 
 std::string fallbackFontFile(const std::filesystem::path& resourceRoot) {
   return render_detail::fallbackFont(resourceRoot);

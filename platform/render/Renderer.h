@@ -83,6 +83,12 @@ void installTextMeasurer(const std::filesystem::path& resourceRoot);
 // colour channel (for that comparison).
 void setGradientStrips(bool on);
 
+// On the software renderer, the wholly opaque parts of unturned, untinted
+// pictures are copied with blending off, which gives the same pixels at a
+// fraction of the cost (on by default); off blends every picture whole (for
+// that comparison).
+void setOpaqueCopies(bool on);
+
 // True for the name of an OpenGL renderer that rasterises in software on the
 // CPU (Mesa's llvmpipe and softpipe): a window then draws with SDL's own
 // software renderer, which costs far less CPU.

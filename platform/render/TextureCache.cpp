@@ -9,7 +9,10 @@
 namespace platform::render_detail {
 
 TextureCache::TextureCache(SDL_Renderer* r, std::filesystem::path resourceRoot)
-    : renderer_(r), root_(std::move(resourceRoot)) {}
+    : renderer_(r), root_(std::move(resourceRoot)) {
+  SDL_RendererInfo info{};
+  software_ = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 TextureCache::~TextureCache() {
   for (auto& [path, pic] : pictures_)
@@ -50,6 +53,8 @@ const TextureCache::Picture* TextureCache::get(const std::string& path) {
       pic.texture = SDL_CreateTextureFromSurface(renderer_, s);
       pic.width = s->w;
       pic.height = s->h;
+      if (pic.texture && software_ && s->format->format == SDL_PIXELFORMAT_ARGB8888)
+        pic.opacity = std::make_shared<const OpaqueMask>(*s);
       SDL_FreeSurface(s);
       if (!pic.texture) {
         platform::log("render", std::string("cannot make a texture of ") + key + ": " + SDL_GetError());

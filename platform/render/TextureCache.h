@@ -3,8 +3,11 @@
 // shows them. Keyed by the resolved path. Internal to the render module.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
+
+#include "platform/render/Opacity.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -16,6 +19,8 @@ class TextureCache {
   struct Picture {
     SDL_Texture* texture = nullptr;  // null: the file could not be loaded
     int width = 0, height = 0;       // pixels
+    // Its opaque pixels, on the software renderer only (null otherwise).
+    std::shared_ptr<const OpaqueMask> opacity;
   };
 
   TextureCache(SDL_Renderer* r, std::filesystem::path resourceRoot);
@@ -35,6 +40,7 @@ class TextureCache {
 
  private:
   SDL_Renderer* renderer_;
+  bool software_ = false;
   std::filesystem::path root_;
   std::unordered_map<std::string, Picture> pictures_;
   // Paths as the objects name them -> resolved paths: resolving builds and

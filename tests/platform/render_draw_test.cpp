@@ -425,4 +425,121 @@ TEST_F(RenderDraw, TilesAtFractionalScalesLeaveNoSeams) {
   }
 }
 
+// On the software renderer the opaque parts of pictures are copied with
+// blending off: the frame must come out byte for byte as when every picture
+// is blended whole. The pictures are noisy (so a pixel taken from the wrong
+// place shows) and have lone see-through pixels on the edges of the opaque
+// parts (where a copy would wrongly skip their blend): a wholly opaque
+// picture, one opaque but for its rounded, soft-edged border, and a sheet
+// with an opaque frame, a frame with one see-through pixel in its last
+// corner, and one with see-through pixels along its first row. Drawn over a busy background at their own size, scaled, placed
+// off the pixel grid, past the edges, mirrored, turned, tinted and faded.
+TEST_F(RenderDraw, OpaqueCopiesDrawTheSamePixelsAsBlending) {
+  auto noise = [](int x, int y) {
+    const unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
+    return render_test::Rgba{static_cast<int>(h & 255), static_cast<int>((h >> 8) & 255),
+                             static_cast<int>((h >> 16) & 255), 255};
+  };
+  // 131 wide: a row's opaque bits span three words.
+  ASSERT_TRUE(render_test::writePng(dir.path() / "opaque.png", 131, 97, noise));
+  ASSERT_TRUE(render_test::writePng(dir.path() / "panel.png", 300, 180, [&](int x, int y) {
+    auto c = noise(x, y);
+    const int edge = std::min({x, y, 299 - x, 179 - y});
+    const double cx = std::max({12 - x, x - 287, 0}), cy = std::max({12 - y, y - 167, 0});
+    if (std::hypot(cx, cy) > 12) c.a = 0;  // the rounded corners
+    else if (edge < 3) c.a = 60 + 60 * edge;  // a soft border
+    if (x == 64 && y == 90) c.a = 254;        // lone ones inside, on a word boundary
+    if (x == 200 && y == 3) c.a = 128;
+    return c;
+  }));
+  // Frames: opaque; one see-through pixel in its last corner; see-through
+  // ones along its first row only.
+  ASSERT_TRUE(render_test::writePng(dir.path() / "sheet.png", 192, 64, [&](int x, int y) {
+    auto c = noise(x, y);
+    if (x == 127 && y == 63) c.a = 200;
+    if (x >= 128 && y == 0 && x % 7 == 0) c.a = 0;
+    return c;
+  }));
+
+  auto background = stage.root().insert(RectShape::create(960, 640));
+  background->setPosition(480, 320);
+  background->style.hasGradient = true;
+  background->style.gradientHorizontal = true;
+  background->style.gradientFrom = {0.1, 0.8, 0.3, 1};
+  background->style.gradientTo = {0.9, 0.2, 0.6, 1};
+  for (int i = 0; i < 12; ++i) {
+    auto stripe = stage.root().insert(RectShape::create(30, 640));
+    stripe->setReferencePoint(RefPoint::TopLeft);
+    stripe->setPosition(80.0 * i, 0);
+    stripe->style.fill = {0.3 + 0.05 * i, 0.1, 0.9 - 0.07 * i, 1};
+  }
+  struct Case {
+    const char* what;
+    double x, y, xs, ys, rotation;
+    Color tint;
+    double alpha;
+  };
+  const Case cases[] = {
+      {"opaque.png", 20, 20, 1, 1, 0, {1, 1, 1, 1}, 1},
+      {"opaque.png", 170.4, 20.7, 1, 1, 0, {1, 1, 1, 1}, 1},
+      {"opaque.png", 320, 20, 640.0 / 768, 640.0 / 768, 0, {1, 1, 1, 1}, 1},
+      {"opaque.png", 450.3, 10.6, 1.7, 1.3, 0, {1, 1, 1, 1}, 1},
+      {"opaque.png", -40.5, 200, 1, 1, 0, {1, 1, 1, 1}, 1},
+      {"opaque.png", 900, 600, 0.9, 0.9, 0, {1, 1, 1, 1}, 1},
+      {"opaque.png", 800, 60, -1, 1, 0, {1, 1, 1, 1}, 1},
+      {"opaque.png", 700, 200, 1, 1, 90, {1, 1, 1, 1}, 1},
+      {"opaque.png", 700, 330, 1, 1, 0, {1, 0.5, 0.5, 1}, 1},
+      {"opaque.png", 820, 330, 1, 1, 0, {1, 1, 1, 1}, 0.6},
+      {"panel.png", 30, 250, 1, 1, 0, {1, 1, 1, 1}, 1},
+      {"panel.png", 340.6, 250.2, 1, 1, 0, {1, 1, 1, 1}, 1},
+      {"panel.png", 780, 520, 1, 1, 0, {1, 1, 1, 1}, 1},
+      {"panel.png", -150, -90, 1, 1, 0, {1, 1, 1, 1}, 1},
+      {"panel.png", 60, 450, 0.75, 0.75, 0, {1, 1, 1, 1}, 1},
+      {"sheet", 300, 470, 1, 1, 0, {1, 1, 1, 1}, 1},
+      {"sheet", 300, 560, 640.0 / 768, 640.0 / 768, 0, {1, 1, 1, 1}, 1},
+      {"sheet", 520.5, 470.5, 1.5, 1.5, 0, {1, 1, 1, 1}, 1},
+      {"sheet", 940, 470, 1, 1, 0, {1, 1, 1, 1}, 1},
+  };
+  auto sheet = ImageSheet::grid("sheet.png", 64, 64, 192, 64);
+  for (const Case& c : cases) {
+    for (int frame : {1, 2, 3}) {
+      std::shared_ptr<DisplayObject> o;
+      if (std::string(c.what) == "sheet") {
+        auto sprite = stage.root().insert(SpriteObject::create(sheet, {}));
+        sprite->setFrame(frame);
+        o = sprite;
+      } else if (frame == 1) {
+        auto img = stage.root().insert(ImageObject::create(c.what, std::string(c.what) == "panel.png" ? 300 : 131,
+                                                           std::string(c.what) == "panel.png" ? 180 : 97));
+        img->tint = c.tint;
+        o = img;
+      } else {
+        continue;
+      }
+      o->setReferencePoint(RefPoint::TopLeft);
+      o->setPosition(c.x + (frame - 1) * 70 * c.xs, c.y);
+      o->setScale(c.xs, c.ys);
+      o->setRotation(c.rotation);
+      o->setAlpha(c.alpha);
+    }
+  }
+  auto draw = [&](bool copies) {
+    platform::setOpaqueCopies(copies);
+    renderer->render(stage);
+    std::vector<Pixel> px;
+    for (int y = 0; y < 640; ++y)
+      for (int x = 0; x < 960; ++x) px.push_back(renderer->pixel(x, y).value_or(Pixel{}));
+    return px;
+  };
+  const auto blended = draw(false);
+  const auto copied = draw(true);
+  ASSERT_EQ(blended.size(), copied.size());
+  int differing = 0, first = -1;
+  for (size_t i = 0; i < blended.size(); ++i)
+    if (!(blended[i] == copied[i]) && differing++ == 0) first = static_cast<int>(i);
+  EXPECT_EQ(differing, 0) << "first at " << first % 960 << "," << first / 960 << ": "
+                          << render_test::describe(blended[static_cast<size_t>(std::max(first, 0))]) << " blended, "
+                          << render_test::describe(copied[static_cast<size_t>(std::max(first, 0))]) << " copied";
+}
+
 }  // namespace

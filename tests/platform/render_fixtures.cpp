@@ -65,6 +65,23 @@ bool writeSolidPng(const std::filesystem::path& file, int w, int h, Rgb c) {
   return save(s, file);
 }
 
+bool writePng(const std::filesystem::path& file, int w, int h, const std::function<Rgba(int x, int y)>& pixel) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  for (int y = 0; y < h; ++y) {
+    auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < w; ++x) {
+      const Rgba c = pixel(x, y);
+      Uint8* p = row + 4 * x;
+      p[0] = static_cast<Uint8>(c.r);
+      p[1] = static_cast<Uint8>(c.g);
+      p[2] = static_cast<Uint8>(c.b);
+      p[3] = static_cast<Uint8>(c.a);
+    }
+  }
+  return save(s, file);
+}
+
 bool near(const platform::Pixel& p, Rgb c, int tol) {
   return std::abs(p.r - c.r) <= tol && std::abs(p.g - c.g) <= tol && std::abs(p.b - c.b) <= tol;
 }

@@ -3,6 +3,7 @@
 // written at run time into a scratch resource root.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ bool writeQuadrantPng(const std::filesystem::path& file, int size, const Quadran
 bool writeQuadrantSheetPng(const std::filesystem::path& file, int size, const std::vector<Quadrants>& frames);
 // A PNG of one colour.
 bool writeSolidPng(const std::filesystem::path& file, int w, int h, Rgb c);
+// A PNG whose every pixel is given: colour and alpha (0..255) at x, y.
+struct Rgba {
+  int r = 0, g = 0, b = 0, a = 255;
+};
+bool writePng(const std::filesystem::path& file, int w, int h, const std::function<Rgba(int x, int y)>& pixel);
 
 // Within tol of the colour on every channel.
 bool near(const platform::Pixel& p, Rgb c, int tol = 8);
