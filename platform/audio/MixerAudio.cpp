@@ -75,14 +75,10 @@ std::optional<Sound> MixerAudio::load(const std::filesystem::path& path, bool st
   auto key = std::make_pair(path.lexically_normal().string(), stream);
   if (auto it = byPath_.find(key); it != byPath_.end()) return it->second;
   Loaded l;
-  if (stream) {
-    l.music = Mix_LoadMUS(path.c_str());
-  } else if (looksLikeSound(path)) {
-    l.pending = path.string();
-  }
-  if (!l.chunk && !l.music && l.pending.empty()) {
-    platform::log("audio", std::string("cannot load ") + path.string() + ": " +
-                               (stream ? Mix_GetError() : "missing, unreadable or not a sound file"));
+  l.stream = stream;
+  if (looksLikeSound(path)) l.pending = path.string();
+  if (l.pending.empty()) {
+    platform::log("audio", std::string("cannot load ") + path.string() + ": missing, unreadable or not a sound file");
     return std::nullopt;
   }
   sounds_.push_back(l);
@@ -93,6 +89,12 @@ std::optional<Sound> MixerAudio::load(const std::filesystem::path& path, bool st
 
 void MixerAudio::decode(Loaded& l) {
   if (l.pending.empty()) return;
+  if (l.stream) {
+    l.music = Mix_LoadMUS(l.pending.c_str());
+    if (!l.music) platform::log("audio", std::string("cannot open ") + l.pending + ": " + Mix_GetError());
+    l.pending.clear();
+    return;
+  }
   if (SDL_RWops* file = SDL_RWFromFile(l.pending.c_str(), "rb")) {
     // The file stays ours to close: the mixer drops it without closing on
     // some failed decodes when it is told to close it itself.

@@ -4,11 +4,12 @@
 // the channel it was played on so that handles treat it like any channel.
 // Only one MixerAudio is open at a time (the mixer is process-wide).
 //
-// Loading an effect only checks that its file holds a sound format the mixer
-// reads; the decoding waits for decodeNext() (one effect per call, which the
-// game makes once a frame) or for the effect's first play, which decodes it
-// then. So start-up does not wait for every effect to decode, and no first
-// play is silent. A file that fails to decode is logged and plays nothing.
+// Loading an effect or a stream only checks that its file holds a sound
+// format the mixer reads; decoding an effect, or opening a stream, waits for
+// decodeNext() (one sound per call, which the game makes once a frame) or for
+// the sound's first play, which does it then. So start-up does not wait for
+// every sound, and no first play is silent. A file that fails to decode or
+// open is logged and plays nothing.
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/ChannelBook.h"
@@ -47,7 +48,8 @@ class MixerAudio final : public Audio {
   int channelCount() const override { return book_.count(); }
   void setVolume(double volume) override;
 
-  // Decodes the oldest effect still waiting, if any; answers whether one was.
+  // Decodes the oldest effect, or opens the oldest stream, still waiting, if
+  // any; answers whether there was one.
   bool decodeNext();
 
  private:
@@ -55,7 +57,8 @@ class MixerAudio final : public Audio {
   struct Loaded {
     Mix_Chunk* chunk = nullptr;
     _Mix_Music* music = nullptr;
-    std::string pending;  // an effect's file, until it is decoded (or fails)
+    std::string pending;  // the file, until it is decoded or opened (or fails)
+    bool stream = false;
   };
 
   std::optional<Sound> load(const std::filesystem::path& path, bool stream);

@@ -378,25 +378,35 @@ TEST_F(Recording, StopOfAStaleHandleIsRecordedAsStoppingNothing) {
 
 // --- Opening the device.
 
-// Effects decode after their load: one at a time when asked, or at their
-// first play. A file that only looks like a sound loads and plays nothing.
-TEST(MixerDecoding, EffectsDecodeInTurnOrAtTheirFirstPlay) {
+// Effects decode, and streams open, after their load: one at a time when
+// asked, or at their first play. A file that only looks like a sound loads
+// and plays nothing.
+TEST(MixerDecoding, SoundsDecodeInTurnOrAtTheirFirstPlay) {
   auto mixer = openDummyMixer();
   if (!mixer) GTEST_SKIP() << "no audio device opens here";
   auto dir = audiotest::scratchDir("MixerDecoding");
   audiotest::writeOgg(dir / "first.ogg", 100);
   audiotest::writeWav(dir / "second.wav", 100);
+  audiotest::writeOgg(dir / "theme.ogg", 300);
   std::ofstream(dir / "broken.ogg") << "OggS and then nothing a decoder could read";
   auto first = mixer->loadEffect(dir / "first.ogg");
   auto second = mixer->loadEffect(dir / "second.wav");
   auto broken = mixer->loadEffect(dir / "broken.ogg");
-  ASSERT_TRUE(first && second && broken);
-  EXPECT_TRUE(mixer->isPlaying(mixer->play(*second)));  // decoded now, before its turn
-  EXPECT_TRUE(mixer->decodeNext());                     // first.ogg
-  EXPECT_TRUE(mixer->decodeNext());                     // broken.ogg, which fails
+  auto early = mixer->loadStream(dir / "first.ogg");
+  auto theme = mixer->loadStream(dir / "theme.ogg");
+  auto brokenStream = mixer->loadStream(dir / "broken.ogg");
+  ASSERT_TRUE(first && second && broken && early && theme && brokenStream);
+  EXPECT_TRUE(mixer->isPlaying(mixer->play(*second)));            // decoded now, before its turn
+  EXPECT_TRUE(mixer->isPlaying(mixer->play(*early, {.loops = -1})));  // opened now
+  EXPECT_TRUE(mixer->decodeNext());                                // first.ogg
+  EXPECT_TRUE(mixer->decodeNext());                                // broken.ogg, which fails
+  EXPECT_TRUE(mixer->decodeNext());                                // the theme stream
+  EXPECT_TRUE(mixer->decodeNext());                                // the broken stream, which fails
   EXPECT_FALSE(mixer->decodeNext());
   EXPECT_TRUE(mixer->isPlaying(mixer->play(*first)));
   EXPECT_FALSE(mixer->play(*broken).valid());
+  EXPECT_TRUE(mixer->isPlaying(mixer->play(*theme, {.loops = -1})));
+  EXPECT_FALSE(mixer->play(*brokenStream).valid());
   mixer.reset();
   std::filesystem::remove_all(dir);
 }
