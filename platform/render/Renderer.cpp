@@ -58,7 +58,8 @@ struct Renderer::Impl {
   SDL_Window* window = nullptr;
   SDL_Surface* surface = nullptr;   // headless target
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* frame = nullptr;     // windowed: the frame is drawn here, then shown
+  SDL_Texture* frame = nullptr;     // windowed on a GPU: the frame is drawn here, then shown
+  bool drawsOnWindow = false;       // SDL's software renderer, which draws on the window's own surface
   int frameW = 0, frameH = 0;
   std::unique_ptr<TextureCache> pictures;
   std::unique_ptr<FontLibrary> fonts;
@@ -94,9 +95,11 @@ struct Renderer::Impl {
   }
 
   // Windowed frames are drawn into a texture so a snapshot can read the
-  // frame after it was shown.
+  // frame after it was shown; SDL's software renderer draws on the window's
+  // surface, which still holds the frame then (and a copy of the whole frame
+  // a frame costs it dear).
   void useFrameTarget(int w, int h) {
-    if (!window) return;
+    if (!window || drawsOnWindow) return;
     if (!frame || frameW != w || frameH != h) {
       if (frame) SDL_DestroyTexture(frame);
       frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -534,9 +537,11 @@ std::unique_ptr<Renderer> Renderer::create(const RendererDef& def) {
       if (!impl->renderer && !def.software && impl->window)
         impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
       SDL_RendererInfo info{};
-      if (impl->renderer && SDL_GetRendererInfo(impl->renderer, &info) == 0)
+      if (impl->renderer && SDL_GetRendererInfo(impl->renderer, &info) == 0) {
         platform::log("render", std::string("drawing with SDL's ") + info.name + " renderer" +
                                     (gl.empty() ? "" : (" (" + gl + ")")));
+        impl->drawsOnWindow = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+      }
     }
   }
   if (!impl->renderer) {
