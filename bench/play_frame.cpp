@@ -13,7 +13,10 @@
 //                         (clear, one screen-sized sky texture and the tiles
 //                         in view as textured quads, the same pictures at the
 //                         same places), the two alternating frame by frame:
-//                         counters ours_us and reference_us.
+//                         counters ours_us and reference_us (wall), and
+//                         cpu_ours_us and cpu_reference_us (the thread's CPU
+//                         time, which a busy machine's other work does not
+//                         add to while this thread waits for a core).
 // The counters give frames_per_play and, per frame, frame_us, step_us and
 // physics_share.
 // The frame that builds the end screen saves the settings box (synced to
@@ -40,6 +43,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -50,6 +54,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The CPU time this thread has used, in seconds.
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 constexpr double kRestPhase = glorp::level::rules::phase::endComplete;
 constexpr int kMaxTimedFrames = 30 * 30;  // a play that never rests ends after 30 s
@@ -317,7 +328,7 @@ void playFrames(benchmark::State& state, Timed timed) {
       return;
     }
   }
-  double stepSeconds = 0, frameSeconds = 0, floorSeconds = 0;
+  double stepSeconds = 0, frameSeconds = 0, floorSeconds = 0, frameCpu = 0, floorCpu = 0;
   int64_t frames = 0;
   for (auto _ : state) {
     auto play = std::make_unique<Play>(*lines);
@@ -337,9 +348,11 @@ void playFrames(benchmark::State& state, Timed timed) {
     int64_t n = 0;
     while (!play->over()) {
       const auto t0 = Clock::now();
+      const double c0 = threadCpuSeconds();
       const Clock::duration step = play->frame();
       if (renderer) renderer->render(play->engine().stage());
       playFrames += std::chrono::duration<double>(Clock::now() - t0).count();
+      frameCpu += threadCpuSeconds() - c0;
       playSteps += std::chrono::duration<double>(step).count();
       ++n;
       if (floor) {
@@ -348,8 +361,10 @@ void playFrames(benchmark::State& state, Timed timed) {
           floor->makeSky(scene->sky->style.gradientFrom, scene->sky->style.gradientTo);
         floor->load(tiles, resourceRoot());
         const auto f0 = Clock::now();
+        const double c0 = threadCpuSeconds();
         floor->draw(tiles);
         floorSeconds += std::chrono::duration<double>(Clock::now() - f0).count();
+        floorCpu += threadCpuSeconds() - c0;
       }
     }
     frameSeconds += playFrames;
@@ -368,6 +383,8 @@ void playFrames(benchmark::State& state, Timed timed) {
   if (floor) {
     state.counters["ours_us"] = 1e6 * frameSeconds / n;
     state.counters["reference_us"] = 1e6 * floorSeconds / n;
+    state.counters["cpu_ours_us"] = 1e6 * frameCpu / n;
+    state.counters["cpu_reference_us"] = 1e6 * floorCpu / n;
   }
 }
 
