@@ -6,6 +6,7 @@
 
 #include "tilemap/Property.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -107,6 +108,10 @@ class Element {
   // field to its value and answers it.
   std::shared_ptr<Property> addProperty(std::shared_ptr<Property> property);
   void removeProperty(std::string_view name);
+  // Room for count more names, for a reader that knows how many are coming.
+  void reserveNames(size_t count) {
+    if (slots_.size() + count > slots_.capacity()) slots_.reserve(std::max(slots_.size() + count, 2 * slots_.capacity()));
+  }
 
   // Mirror fields (and fields the loader sets itself): null when unset.
   const Value& field(std::string_view name) const;

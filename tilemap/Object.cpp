@@ -59,6 +59,13 @@ Object::Object(Map& owner, ObjectLayer& layer)
 
 std::unique_ptr<Object> Object::read(Map& map, ObjectLayer& layer, platform::XmlNode el) {
   auto object = std::make_unique<Object>(map, layer);
+  // The attributes and properties in one go, so the table grows once.
+  size_t names = 0;
+  for ([[maybe_unused]] platform::XmlAttribute a : el.attributes()) ++names;
+  for (platform::XmlNode child : el.children())
+    if (child.name() == "properties")
+      for ([[maybe_unused]] platform::XmlNode p : child.children()) ++names;
+  object->reserveNames(names);
   readAttributes(*object, el);
   bool shaped = false;
   for (platform::XmlNode child : el.children()) {

@@ -2,6 +2,7 @@
 
 #include "tilemap/RandomValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -61,11 +62,12 @@ std::optional<double> plainDecimal(std::string_view text) {
 // it (its sign is the text's first character); nothing for any other text.
 std::optional<int64_t> wholeNumber(std::string_view text) {
   std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-  if (digits.empty() || digits.size() > 15 || (digits[0] == '0' && digits.size() > 1) ||
-      digits.find_first_not_of("0123456789") != std::string_view::npos)
-    return std::nullopt;
+  if (digits.empty() || digits.size() > 15 || (digits[0] == '0' && digits.size() > 1)) return std::nullopt;
   int64_t n = 0;
-  for (char c : digits) n = n * 10 + (c - '0');
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
   return n;
 }
 
@@ -113,17 +115,20 @@ std::optional<Value> plainNumberList(std::string_view text) {
 Value decodeText(std::string_view text) {
   // Most level texts are plain words: a text that cannot start a JSON value
   // and holds no escape or quote reads as itself, as the string rule would give.
-  size_t first = text.find_first_not_of(" \t\r\n");
-  bool mayBeJson = first != std::string_view::npos &&
-                   std::string_view("-0123456789[{\"tfn").find(text[first]) != std::string_view::npos;
-  if (!mayBeJson && text.find_first_of("\\\"") == std::string_view::npos) return Value(std::string(text));
+  size_t first = 0;
+  while (first < text.size() && isJsonSpace(text[first])) ++first;
+  const char lead = first < text.size() ? text[first] : '\0';
+  const bool mayBeJson = (lead >= '0' && lead <= '9') || lead == '-' || lead == '[' || lead == '{' || lead == '"' ||
+                         lead == 't' || lead == 'f' || lead == 'n';
+  if (!mayBeJson && std::none_of(text.begin(), text.end(), [](char c) { return c == '\\' || c == '"'; }))
+    return Value(std::string(text));
   // Whole numbers and the three words, the other common case, without the JSON reader.
   if (text == "true") return Value(true);
   if (text == "false") return Value(false);
   if (text == "null") return Value();
   if (auto n = wholeNumber(text)) return Value(text[0] == '-' ? -*n : *n);
   if (auto d = plainDecimal(text)) return Value(*d);
-  if (text[first] == '[')
+  if (lead == '[')
     if (auto list = plainNumberList(text)) return std::move(*list);
   if (auto v = platform::parseJson(text)) return std::move(*v);
   std::string quoted;

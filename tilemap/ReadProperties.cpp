@@ -12,10 +12,16 @@
 namespace tilemap {
 
 void readAttributes(Element& element, platform::XmlNode el) {
+  size_t count = 0;
+  for ([[maybe_unused]] platform::XmlAttribute a : el.attributes()) ++count;
+  element.reserveNames(count);
   for (platform::XmlAttribute a : el.attributes()) element.setPropertyFromText(a.name(), a.value());
 }
 
 void readProperties(Element& element, platform::XmlNode properties, bool onlyPropertyChildren) {
+  size_t count = 0;
+  for ([[maybe_unused]] platform::XmlNode child : properties.children()) ++count;
+  element.reserveNames(count);
   for (platform::XmlNode child : properties.children()) {
     if (onlyPropertyChildren && child.name() != "property") continue;
     auto name = child.attribute("name");
