@@ -2,12 +2,12 @@
 // one play, its set-up untimed; the Time column is the play's slowest frame.
 //
 // BM_LevelAtTheCaps: a level at every cap at once (tests/level/caps_fixture.h:
-// the Physics layer full, the most dynamic bodies and joints, as many of them
+// the Physics layer full, the most moving shapes and joints, as many of them
 // piled on one point with an outline of the most points as the overlapping
 // pairs allow, ground tiles up to the body cap), for 3 s of frames.
-// BM_HeapAfterStart/n: n crates that start apart, each touching nothing, and
-// fall through a funnel into one heap a few seconds in, for 12 s of frames:
-// what the start's checks cannot see.
+// BM_HeapAfterStart/n/w/h: n crates of w x h px that start apart, each
+// touching nothing, and fall through a funnel into one heap a few seconds in,
+// for 12 s of frames: what the start's checks cannot see.
 //
 // Counters: open_ms (the frame that builds the level, from the title; its
 // processor time and the first physics step's share beside it), slowest_ms
@@ -149,14 +149,18 @@ void playLevel(benchmark::State& state, const std::string& text, int frames) {
 void BM_LevelAtTheCaps(benchmark::State& state) { playLevel(state, glorp::test::caps::levelAtTheCaps(), 3 * 60); }
 
 void BM_HeapAfterStart(benchmark::State& state) {
-  playLevel(state, glorp::test::caps::levelWithAHeap(static_cast<size_t>(state.range(0))), 12 * 60);
+  const auto n = static_cast<size_t>(state.range(0));
+  const int width = static_cast<int>(state.range(1)), height = static_cast<int>(state.range(2));
+  playLevel(state, glorp::test::caps::levelWithAHeap(n, width, height), 12 * 60);
 }
 
 BENCHMARK(BM_LevelAtTheCaps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-// The crates a level may move, and the old cap's 150 beside them.
+// Arguments: the crates, their width and height: as many as a level may
+// move, 80 x 40 and as sticks of 3 x 600.
+constexpr int64_t kMovingCap = static_cast<int64_t>(glorp::level::kLevelCaps.dynamicShapes);
 BENCHMARK(BM_HeapAfterStart)
-    ->Arg(150)
-    ->Arg(static_cast<int64_t>(glorp::level::kLevelCaps.dynamicBodies))
+    ->Args({kMovingCap, 80, 40})
+    ->Args({kMovingCap, 3, 600})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

@@ -74,10 +74,8 @@ bool checkWorldCaps(LevelScene& scene) {
     scene.errorOut("too_many_bodies", count(bodies), count(kLevelCaps.bodies));
     return false;
   }
-  size_t dynamic = 0;
-  scene.physics.forEachBody([&](platform::Body b) { dynamic += b.type() == platform::BodyType::Dynamic; });
-  if (dynamic > kLevelCaps.dynamicBodies) {
-    scene.errorOut("too_many_dynamic_bodies", count(dynamic), count(kLevelCaps.dynamicBodies));
+  if (const size_t moving = scene.physics.dynamicShapeCount(); moving > kLevelCaps.dynamicShapes) {
+    scene.errorOut("too_many_dynamic_shapes", count(moving), count(kLevelCaps.dynamicShapes));
     return false;
   }
   const size_t joints = static_cast<size_t>(std::max(0, scene.physics.jointCount()));

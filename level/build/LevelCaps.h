@@ -12,10 +12,12 @@ struct LevelScene;
 struct LevelCaps {
   size_t physicsObjects = 1600;  // objects of the "Physics" layer
   size_t bodies = 3000;          // physics bodies, the tiles' included
-  // Bodies that move. Piled on one point they are bounded by the overlap caps
-  // below; spread out, they may still fall into one heap later, where each
-  // touches only its few neighbours.
-  size_t dynamicBodies = 1024;
+  // Shapes of the bodies that move, each convex piece of an outline counted.
+  // The overlap caps below only see the start: spread out, moving shapes may
+  // still end in one heap, and thin or many-pieced ones there touch far more
+  // than their few neighbours. Even a heap where every moving shape touches
+  // every other must stay playable.
+  size_t dynamicShapes = 300;
   size_t joints = 200;           // joints between bodies (welds, cords, rails)
   size_t outlineVertices = 128;  // vertices of one object's outline
   // Pairs of shapes (an outline's convex pieces each count) that overlap or
@@ -38,9 +40,9 @@ bool checkObjectCaps(LevelScene& scene);
 // After the display, before any body: the bodies the map's own build would
 // make. Reports too_many_bodies and answers false.
 bool checkMapBodyCap(LevelScene& scene);
-// After the whole build: the bodies, the dynamic bodies, the joints and the
+// After the whole build: the bodies, the moving shapes, the joints and the
 // overlapping shapes in the world. Reports too_many_bodies,
-// too_many_dynamic_bodies, too_many_joints, too_many_overlaps or
+// too_many_dynamic_shapes, too_many_joints, too_many_overlaps or
 // too_many_overlaps_of_one_shape and answers false.
 bool checkWorldCaps(LevelScene& scene);
 

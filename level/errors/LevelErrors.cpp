@@ -181,9 +181,10 @@ Catalogue buildCatalogue() {
   add("too_many_bodies",
       {"This map makes <a> physics bodies, counting the tiles that have bodies.  That is too many for this app to "
        "play smoothly.  Please use no more than <b>."});
-  add("too_many_dynamic_bodies",
-      {"This map makes <a> physics bodies that move (blocks, cords, and any other body that is not static).  That "
-       "is too many for this app to play smoothly.  Please use no more than <b>."});
+  add("too_many_dynamic_shapes",
+      {"This map makes <a> physics shapes that move (a block or a cord is one shape, an outline one for each convex "
+       "piece it is cut into, and any body that is not static counts).  That is too many for this app to play "
+       "smoothly.  Please use no more than <b>."});
   add("too_many_joints",
       {"This map joins its bodies with <a> joints, counting every Weld, Cord and rail.  That is too many for this "
        "app to play smoothly.  Please use no more than <b>."});

@@ -461,6 +461,15 @@ void PhysicsWorld::forEachBody(const std::function<void(Body)>& fn) {
 
 int PhysicsWorld::bodyCount() const { return world_->GetBodyCount(); }
 
+size_t PhysicsWorld::dynamicShapeCount() const {
+  size_t n = 0;
+  for (const b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
+    if (b->GetType() == b2_dynamicBody)
+      for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        n += static_cast<size_t>(f->GetShape()->GetChildCount());
+  return n;
+}
+
 PhysicsWorld::Overlaps PhysicsWorld::overlaps(size_t pairLimit) const {
   const b2BroadPhase& broadPhase = world_->GetContactManager().m_broadPhase;
   // Each shape's box as the collision search widens it, against the boxes it

@@ -93,6 +93,8 @@ class PhysicsWorld {
   // Visits every live body (not those queued for destruction), oldest first.
   void forEachBody(const std::function<void(Body)>& fn);
   int bodyCount() const;
+  // The shapes of the bodies that move, each convex piece of a shape counted.
+  size_t dynamicShapeCount() const;
   // Shapes whose boxes overlap (each convex piece of a shape counts as a
   // shape): the pairs the next step's collision search meets when every body
   // is new, and the most partners one shape has. The pairs are counted up to

@@ -46,9 +46,10 @@ inline std::string coin(size_t) { return coinAt(kPileX, kPileY); }
 
 // The caps level (levelAtTheCaps, below) is at every cap at once. The
 // Physics layer is full: 66 cords (198 joints), their crate and the most
-// crates a level may move, with the coins making up the objects.
+// crates a level may move (a cord or a crate is one moving shape), with the
+// coins making up the objects.
 inline constexpr size_t kCapsCords = 66;
-inline constexpr size_t kCapsCrates = level::kLevelCaps.dynamicBodies - kCapsCords - 1;
+inline constexpr size_t kCapsCrates = level::kLevelCaps.dynamicShapes - kCapsCords - 1;
 inline constexpr size_t kCapsCoins =
     level::kLevelCaps.physicsObjects - kFixedObjects - 2 * kCapsCords - 2 - kCapsCrates - 1;
 // It is this many 64-px cells wide. Right of the pile, crates and then coins
@@ -64,11 +65,12 @@ inline std::string spreadCoin(size_t i) {
   const int n = static_cast<int>(i);
   return coinAt(1280 + 160 * (n % kSpreadPerRow), kSpreadCoinsTop + 160 * (n / kSpreadPerRow));
 }
-// A dynamic 80 x 40 crate.
-inline std::string blockAt(int x, int y) {
-  return "<object type=\"Block\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
-         "\" width=\"80\" height=\"40\"><properties><property name=\"spriteFile\" value=\"crate\"/></properties>"
-         "</object>";
+// A crate, by default a moving one of 80 x 40.
+inline std::string blockAt(int x, int y, int width = 80, int height = 40, bool fixed = false) {
+  return "<object type=\"Block\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+         std::to_string(width) + "\" height=\"" + std::to_string(height) +
+         "\"><properties><property name=\"spriteFile\" value=\"crate\"/>" +
+         (fixed ? "<property name=\"static\" value=\"\"/>" : "") + "</properties></object>";
 }
 inline std::string block(size_t) { return blockAt(kPileX - 40, kPileY - 20); }
 // Crates in rows above the coins, 160 px apart, the rows 60 px apart.
@@ -76,12 +78,15 @@ inline std::string spreadBlock(size_t i) {
   const int n = static_cast<int>(i);
   return blockAt(1280 + 160 * (n % kSpreadPerRow), 40 + 60 * (n / kSpreadPerRow));
 }
-// A static outline body at x, y; the points ("x,y x,y ...") are from there.
-inline std::string staticOutlineAt(int x, int y, const std::string& points) {
+// An outline body at x, y; the points ("x,y x,y ...") are from there.
+inline std::string outlineAt(int x, int y, const std::string& points, const char* bodyType = "static") {
   return "<object type=\"Body\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
-         "\"><properties><property name=\"bodyType\" value=\"static\"/></properties><polygon points=\"" + points +
-         "\"/></object>";
+         "\"><properties><property name=\"bodyType\" value=\"" + bodyType + "\"/></properties><polygon points=\"" +
+         points + "\"/></object>";
 }
+// A moving L of 40 x 40 px on the pile: an outline the build cuts into four
+// triangles.
+inline std::string movingL(size_t) { return outlineAt(kPileX, kPileY, "0,0 40,0 40,20 20,20 20,40 0,40", "dynamic"); }
 // A static outline body of n points around the pile.
 inline std::string outline(size_t n) {
   std::string points;
@@ -89,7 +94,7 @@ inline std::string outline(size_t n) {
     const double a = 6.283185307179586 * static_cast<double>(i) / static_cast<double>(n);
     points += (i ? " " : "") + std::to_string(40 * std::cos(a)) + "," + std::to_string(40 * std::sin(a));
   }
-  return staticOutlineAt(kPileX, kPileY, points);
+  return outlineAt(kPileX, kPileY, points);
 }
 // n cords from a static bar above the pile down to a crate on it, each with
 // its two ends on the same two blocks: a cord is a dynamic body and three
@@ -142,11 +147,11 @@ inline std::string spacedGroundLayer(int cols, int rows, int firstRow, int solid
 // A level at every cap at once: the cords, their crate and `piledCrates`
 // crates piled on one point with an outline of the most points, the other
 // crates and the coins spread out; so the cords and crates are the most
-// dynamic bodies a level may have, and the pile holds the most overlapping
+// moving shapes a level may have, and the pile holds the most overlapping
 // pairs. Ground tiles below, none touching another, bring the bodies up to
 // the cap.
 // The crates the pile takes before its pairs pass their cap.
-inline constexpr size_t kCapsPiledCrates = 65;
+inline constexpr size_t kCapsPiledCrates = 60;
 inline std::string levelAtTheCaps(size_t piledCrates = kCapsPiledCrates) {
   const level::LevelCaps& cap = level::kLevelCaps;
   const std::string objects = cords(kCapsCords) + repeat(piledCrates, block) + outline(cap.outlineVertices) +
@@ -160,36 +165,32 @@ inline std::string levelAtTheCaps(size_t piledCrates = kCapsPiledCrates) {
   return levelXml(objects, kCapsCols, rows, spacedGroundLayer(kCapsCols, rows, kFirstGroundRow, solid));
 }
 
-// A level whose crates start apart and end in one heap: `crates` dynamic
-// crates in rows 100 px apart over a funnel 3 840 px wide, which drops them
-// into a pit 1 920 px wide and 2 000 deep. Nothing overlaps at the start, so
-// the start's checks see no pile; the heap forms a few seconds in.
-inline std::string levelWithAHeap(size_t crates) {
+// A level whose crates start apart and end in one heap: `crates` moving
+// crates of width x height (at most 80 wide), in rows 100 px apart over a
+// funnel 3 840 px wide, which drops them into a pit 1 920 px wide and 2 000
+// deep. Nothing overlaps at the start, so the start's checks see no pile; the
+// heap forms a few seconds in. Thin crates (sticks) lie across many others
+// there.
+inline std::string levelWithAHeap(size_t crates, int width = 80, int height = 40) {
   constexpr int kLeft = 1280, kPerRow = 38, kWide = 3840, kSlope = 960, kPitDepth = 2000;
-  std::string objects = repeat(crates, [](size_t i) {
+  const int pitch = height + 20;
+  std::string objects = repeat(crates, [&](size_t i) {
     const int n = static_cast<int>(i);
-    return blockAt(kLeft + 100 * (n % kPerRow), 40 + 60 * (n / kPerRow));
+    return blockAt(kLeft + 100 * (n % kPerRow), 40 + pitch * (n / kPerRow), width, height);
   });
-  const int top = 40 + 60 * static_cast<int>((crates + kPerRow - 1) / kPerRow) + 100;
+  const int top = 40 + pitch * static_cast<int>((crates + kPerRow - 1) / kPerRow) + 100;
   const int pitTop = top + kSlope, floor = pitTop + kPitDepth;
   // The funnel's two sides, 40 px thick, at 45 degrees.
   const std::string slope = std::to_string(kSlope);
-  objects += staticOutlineAt(kLeft, top, "0,0 " + slope + "," + slope + " " + slope + "," + std::to_string(kSlope + 40) +
-                                             " 0,40");
-  objects += staticOutlineAt(kLeft + kWide, top, "0,0 -" + slope + "," + slope + " -" + slope + "," +
-                                                     std::to_string(kSlope + 40) + " 0,40");
+  objects += outlineAt(kLeft, top, "0,0 " + slope + "," + slope + " " + slope + "," + std::to_string(kSlope + 40) + " 0,40");
+  objects += outlineAt(kLeft + kWide, top,
+                       "0,0 -" + slope + "," + slope + " -" + slope + "," + std::to_string(kSlope + 40) + " 0,40");
   // The pit's walls and floor, thick enough that no falling crate passes
   // through them in one step.
   constexpr int kThick = 320;
-  auto wall = [](int x, int y, int w, int h) {
-    return "<object type=\"Block\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
-           std::to_string(w) + "\" height=\"" + std::to_string(h) +
-           "\"><properties><property name=\"spriteFile\" value=\"crate\"/><property name=\"static\" value=\"\"/>"
-           "</properties></object>";
-  };
-  objects += wall(kLeft + kSlope - kThick, pitTop + 40, kThick, kPitDepth - 40);
-  objects += wall(kLeft + kWide - kSlope, pitTop + 40, kThick, kPitDepth - 40);
-  objects += wall(kLeft + kSlope - kThick, floor, kWide - 2 * kSlope + 2 * kThick, kThick);
+  objects += blockAt(kLeft + kSlope - kThick, pitTop + 40, kThick, kPitDepth - 40, true);
+  objects += blockAt(kLeft + kWide - kSlope, pitTop + 40, kThick, kPitDepth - 40, true);
+  objects += blockAt(kLeft + kSlope - kThick, floor, kWide - 2 * kSlope + 2 * kThick, kThick, true);
   return levelXml(objects, (kLeft + kWide + 640) / 64, (floor + kThick + 200) / 64);
 }
 

@@ -58,8 +58,10 @@ TEST_F(LevelCapsTest, PastACapTheLevelStopsWithItsMessage) {
        platform::Value(129)},
       {"3100 tile bodies", levelXml("", cols, rows, groundLayer(cols, rows)), "too_many_bodies", platform::Value(3100),
        platform::Value(3000)},
-      {"1025 dynamic bodies", levelXml(repeat(kLevelCaps.dynamicBodies + 1, block)), "too_many_dynamic_bodies",
-       platform::Value(1025), platform::Value(1024)},
+      {"301 moving crates", levelXml(repeat(kLevelCaps.dynamicShapes + 1, block)), "too_many_dynamic_shapes",
+       platform::Value(301), platform::Value(300)},
+      {"76 moving outlines of four pieces each", levelXml(repeat(76, movingL)), "too_many_dynamic_shapes",
+       platform::Value(304), platform::Value(300)},
       {"67 cords", levelXml(cords(67)), "too_many_joints", platform::Value(201), platform::Value(200)},
       {"one crate more on the pile at the caps", levelAtTheCaps(kCapsPiledCrates + 1), "too_many_overlaps",
        platform::Value(10000), platform::Value()},
@@ -75,7 +77,7 @@ TEST_F(LevelCapsTest, PastACapTheLevelStopsWithItsMessage) {
 }
 
 // Everything at once, at every cap: the Physics layer full, the most joints
-// and dynamic bodies (cords, crates), as many of them piled on one point with
+// and moving shapes (cords, crates), as many of them piled on one point with
 // an outline of the most points as the overlapping pairs allow (one crate
 // more on the pile is refused, above), ground tiles making up the rest of the
 // bodies. It builds and plays; its slowest frame and peak memory are
@@ -88,9 +90,7 @@ TEST_F(LevelCapsTest, ALevelAtTheCapsBuildsAndPlays) {
   EXPECT_FALSE(h.record()->errorReported());
   // At the caps, not below them.
   platform::PhysicsWorld& world = h.record()->physics;
-  size_t dynamic = 0;
-  world.forEachBody([&](platform::Body b) { dynamic += b.type() == platform::BodyType::Dynamic; });
-  EXPECT_EQ(dynamic, kLevelCaps.dynamicBodies);
+  EXPECT_EQ(world.dynamicShapeCount(), kLevelCaps.dynamicShapes);
   EXPECT_EQ(static_cast<size_t>(world.bodyCount()), kLevelCaps.bodies);
   EXPECT_EQ(static_cast<size_t>(world.jointCount()), 3 * kCapsCords);
   h.runMs(2000);

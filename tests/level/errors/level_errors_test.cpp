@@ -88,7 +88,7 @@ const Expected kMessages[] = {
     {"no_physics_layer", "You must have an object layer named Physics, where the various types of objects go."},
     {"too_many_objects", "This map's Physics layer has 120x340 objects.  That is too many for this app to play smoothly.  Please use no more than rock_7."},
     {"too_many_bodies", "This map makes 120x340 physics bodies, counting the tiles that have bodies.  That is too many for this app to play smoothly.  Please use no more than rock_7."},
-    {"too_many_dynamic_bodies", "This map makes 120x340 physics bodies that move (blocks, cords, and any other body that is not static).  That is too many for this app to play smoothly.  Please use no more than rock_7."},
+    {"too_many_dynamic_shapes", "This map makes 120x340 physics shapes that move (a block or a cord is one shape, an outline one for each convex piece it is cut into, and any body that is not static counts).  That is too many for this app to play smoothly.  Please use no more than rock_7."},
     {"too_many_joints", "This map joins its bodies with 120x340 joints, counting every Weld, Cord and rail.  That is too many for this app to play smoothly.  Please use no more than rock_7."},
     {"too_many_overlaps", "This map starts with more than 120x340 pairs of physics shapes that overlap or nearly touch (piled objects, tiles side by side and the pieces of one outline all count).  That is too many for this app to play smoothly.  Please spread the objects out."},
     {"too_many_overlaps_of_one_shape", "A physics shape on this map overlaps or nearly touches 120x340 others when the level starts (a large body over a field of tiles, for instance).  That is too many for this app to play smoothly.  Please use no more than rock_7."},
