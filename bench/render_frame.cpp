@@ -189,6 +189,54 @@ void BM_DrawHugeWrappedText(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawHugeWrappedText)->Unit(benchmark::kMillisecond);
 
+// Pictures and text boxes far larger than the screen, piled on its centre:
+// what a level file may ask for. Arg: how many. A 64 x 64 picture with a
+// see-through rim (a crate) stretched to 4 000 x 4 000, and 4 000 characters
+// wrapped in a box 200 wide.
+struct PileScene {
+  render_test::ScratchDir dir{"bench-pile"};
+  std::unique_ptr<Renderer> renderer =
+      Renderer::create({.resourceRoot = dir.path(), .width = 960, .height = 640, .headless = true});
+  Stage stage;
+};
+
+void BM_PiledHugePictures(benchmark::State& state) {
+  PileScene scene;
+  if (!scene.renderer) {
+    state.SkipWithError("no renderer");
+    return;
+  }
+  render_test::writePng(scene.dir.path() / "crate.png", 64, 64, [](int x, int y) {
+    const bool rim = x < 2 || y < 2 || x > 61 || y > 61;
+    return render_test::Rgba{150 + x, 100 + y, 40, rim ? 0 : 255};
+  });
+  for (int i = 0; i < state.range(0); ++i) {
+    auto picture = scene.stage.root().insert(ImageObject::create("crate.png", 4000, 4000));
+    picture->setPosition(480 + i % 7, 320 + i % 5);
+  }
+  scene.renderer->render(scene.stage);
+  for (auto _ : state) scene.renderer->render(scene.stage);
+}
+BENCHMARK(BM_PiledHugePictures)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+void BM_PiledLongTexts(benchmark::State& state) {
+  PileScene scene;
+  if (!scene.renderer) {
+    state.SkipWithError("no renderer");
+    return;
+  }
+  for (int i = 0; i < state.range(0); ++i) {
+    std::string text = "Note " + std::to_string(i) + ":";
+    for (int w = 0; text.size() < 4000; ++w) text += "word" + std::to_string((w + i) % 97) + " ";
+    text.resize(4000);
+    auto t = scene.stage.root().insert(TextObject::create(text, "", 20, 200));
+    t->setPosition(480, 320);
+  }
+  scene.renderer->render(scene.stage);
+  for (auto _ : state) scene.renderer->render(scene.stage);
+}
+BENCHMARK(BM_PiledLongTexts)->Arg(1)->Arg(97)->Arg(397)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

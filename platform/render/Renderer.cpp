@@ -28,6 +28,9 @@ namespace {
 
 constexpr size_t kTextTextures = 256;
 constexpr size_t kGradientStrips = 32;
+// A stretched picture is cut down to what can show once it covers more than
+// this many times the output's area (see clipToOutput).
+constexpr double kWholeDrawArea = 4;
 // Off: every gradient is drawn as vertex-coloured triangles (for comparison).
 bool gGradientStrips = true;
 // Off: every picture is blended whole, opaque pixels too (for comparison).
@@ -344,8 +347,45 @@ struct Renderer::Impl {
       if (!source && dst.w == src.w && dst.h == src.h && copyInPieces(*pic, dst)) return;
       opaque = pic->opacity->allOpaque(src);
     }
+    Bounds drawn = box;
+    clipToOutput(m, drawn, uv, pic->width, pic->height);
     batch->setTexture(pic->texture, opaque);
-    render_detail::texturedQuad(*batch, m, box, uv, colour);
+    render_detail::texturedQuad(*batch, m, drawn, uv, colour);
+  }
+
+  // A stretched picture whose box covers many times the output: only the
+  // texels that can show are drawn, cut out of it on whole texels with a
+  // texel to spare on each side. SDL's software renderer stretches a
+  // picture that reaches past the output into a scratch surface of its
+  // whole drawn size before clipping it, so a picture 4 000 pixels square
+  // would cost 16 million pixels a frame however little of it shows. An
+  // unturned box only (mirrored or not); the rest, and every picture at
+  // most a few screens in size, are drawn whole as before.
+  void clipToOutput(const Transform& m, Bounds& box, Bounds& uv, int texW, int texH) const {
+    if (m.b != 0 || m.c != 0 || m.a == 0 || m.d == 0 || texW <= 0 || texH <= 0) return;
+    const Point p0 = m.apply({box.xMin, box.yMin}), p1 = m.apply({box.xMax, box.yMax});
+    const double w = std::fabs(p1.x - p0.x), h = std::fabs(p1.y - p0.y);
+    if (!std::isfinite(w) || !std::isfinite(h) || w * h <= kWholeDrawArea * outW * outH) return;
+    // One axis: the local span [lo, hi] and its texels [t0, t1] (whole
+    // numbers) cut down to what lies over the output's [0, size].
+    auto cut = [](double& lo, double& hi, double& t0, double& t1, double scale, double offset, double size,
+                  int texels) {
+      const double a0 = t0 * texels, a1 = t1 * texels;
+      if (a0 != std::floor(a0) || a1 != std::floor(a1) || !(hi > lo) || !(a1 > a0)) return;
+      double v0 = (0 - offset) / scale, v1 = (size - offset) / scale;
+      if (v0 > v1) std::swap(v0, v1);
+      const double perTexel = (hi - lo) / (a1 - a0);
+      const double first = std::max(a0, std::floor(a0 + (v0 - lo) / perTexel) - 1);
+      const double last = std::min(a1, std::ceil(a0 + (v1 - lo) / perTexel) + 1);
+      if (!(last > first)) return;
+      const double newLo = lo + (first - a0) * perTexel, newHi = lo + (last - a0) * perTexel;
+      lo = newLo;
+      hi = newHi;
+      t0 = first / texels;
+      t1 = last / texels;
+    };
+    cut(box.xMin, box.xMax, uv.xMin, uv.xMax, m.a, m.tx, outW, texW);
+    cut(box.yMin, box.yMax, uv.yMin, uv.yMax, m.d, m.ty, outH, texH);
   }
 
   // The whole pixels of a picture's part; empty when it is not on whole pixels.

@@ -367,6 +367,44 @@ TEST_F(RenderDraw, PictureOrientationFollowsTurnsAndMirrors) {
   }
 }
 
+// A picture stretched far past the window (one texel is 62.5 pixels) is cut
+// down to what shows: every pixel at a texel's middle still shows that
+// texel, with the picture's own edges on screen.
+TEST_F(RenderDraw, HugeStretchedPicturesShowTheirTexelsWherever) {
+  constexpr int kTexels = 64;
+  ASSERT_TRUE(render_test::writePng(dir.path() / "big.png", kTexels, kTexels, [](int x, int y) {
+    return render_test::Rgba{x * 4, y * 4, (x + y) % 2 * 255};
+  }));
+  struct Case {
+    double x, y, xScale, yScale;
+  };
+  // Its left edge at 100; its right and bottom edges at 500 and 400, upright
+  // and turned half round.
+  for (Case c : {Case{2100, 320, 1, 1}, Case{-1500, -1600, 1, 1}, Case{-1500, -1600, -1, -1}, Case{300, -1500, 1, 1}}) {
+    stage.root().clear();
+    auto img = stage.root().insert(ImageObject::create("big.png", 4000, 4000));
+    img->setPosition(c.x, c.y);
+    img->setScale(c.xScale, c.yScale);
+    renderer->render(stage);
+    int checked = 0;
+    for (int iy = 0; iy < kTexels; ++iy) {
+      for (int ix = 0; ix < kTexels; ++ix) {
+        const Point at = img->localToContent({(ix + 0.5) * 62.5 - 2000, (iy + 0.5) * 62.5 - 2000});
+        const int x = static_cast<int>(std::floor(at.x)), y = static_cast<int>(std::floor(at.y));
+        if (x < 0 || y < 0 || x >= 960 || y >= 640) continue;
+        const Rgb want{ix * 4, iy * 4, (ix + iy) % 2 * 255};
+        auto got = renderer->pixel(x, y);
+        ASSERT_TRUE(got);
+        EXPECT_TRUE(near(*got, want, 16)) << "picture at " << c.x << "," << c.y << " scale " << c.xScale << ","
+                                      << c.yScale << ", texel " << ix << "," << iy << ": "
+                                      << render_test::describe(*got);
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 40);
+  }
+}
+
 // A wall of identical opaque tiles, pictures or plain boxes, under a
 // fractional scale covers the whole pixels one tile its size would: from the
 // pixel holding its left (top) edge to the one before the pixel holding its
