@@ -80,7 +80,7 @@ std::shared_ptr<Property> Element::setPropertyFromText(std::string_view name, st
   notePropertyRead(name);
   detail::Slot& slot = slotFor(name);
   if (slot.property) return redecode(slot, Value(std::string(text)));
-  slot.property = std::make_shared<Property>(slot.name, decodeWithSeed(text, ctx_->random));
+  slot.property = ctx_->properties.make(slot.name, decodeWithSeed(text, ctx_->random));
   ++propertyCount_;
   slot.field = slot.property->value;
   return slot.property;

@@ -3,6 +3,7 @@
 // loader uses, the guards' limits and the list of things a load refused.
 
 #include "platform/codec/Value.h"
+#include "tilemap/Property.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -47,6 +48,8 @@ struct LoadContext {
   size_t cellBudget = 0;
   // Config files read during this load, by resolved path (nothing: missing or refused).
   std::map<std::string, platform::Value> configCache;
+  // The Property records the loader reads from the map's files.
+  PropertyStore properties;
 };
 
 }  // namespace tilemap

@@ -3,6 +3,9 @@
 #include "tilemap/RandomValue.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -159,6 +162,80 @@ std::shared_ptr<Property> Property::create(std::string name, const Value& raw, p
 
 void Property::setValue(const Value& raw) {
   value = raw.is_string() ? decodeText(raw.get_ref<const std::string&>()) : raw;
+}
+
+struct PropertyStore::Blocks {
+  // The store and every record's control block hold the blocks.
+  std::atomic<size_t> holders{1};
+  std::vector<std::unique_ptr<std::byte[]>> list;
+  std::byte* at = nullptr;
+  size_t left = 0;
+  size_t nextSize = 4096;
+
+  void* take(size_t bytes, size_t align) {
+    size_t pad = (align - reinterpret_cast<uintptr_t>(at) % align) % align;
+    if (!at || pad + bytes > left) {
+      const size_t size = std::max(nextSize, bytes + align);
+      nextSize = std::min<size_t>(nextSize * 2, size_t{64} << 10);
+      list.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));  // uninitialised: the records fill it
+      at = list.back().get();
+      left = size;
+      pad = (align - reinterpret_cast<uintptr_t>(at) % align) % align;
+    }
+    void* out = at + pad;
+    at += pad + bytes;
+    left -= pad + bytes;
+    return out;
+  }
+  void release() {
+    if (holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+  }
+};
+
+// Hands out room in a store's blocks; giving it back only lets the blocks go
+// once nothing holds them.
+template <class T>
+struct StoreAllocator {
+  using value_type = T;
+  PropertyStore::Blocks* blocks;
+  explicit StoreAllocator(PropertyStore::Blocks* b) : blocks(b) {}
+  template <class U>
+  StoreAllocator(const StoreAllocator<U>& other) : blocks(other.blocks) {}
+  T* allocate(size_t n) {
+    void* room = blocks->take(n * sizeof(T), alignof(T));
+    blocks->holders.fetch_add(1, std::memory_order_relaxed);
+    return static_cast<T*>(room);
+  }
+  void deallocate(T*, size_t) { blocks->release(); }
+  template <class U>
+  bool operator==(const StoreAllocator<U>& other) const {
+    return blocks == other.blocks;
+  }
+};
+
+PropertyStore& PropertyStore::operator=(const PropertyStore& other) {
+  if (this != &other && blocks_) {
+    blocks_->release();
+    blocks_ = nullptr;
+  }
+  return *this;
+}
+
+PropertyStore& PropertyStore::operator=(PropertyStore&& other) noexcept {
+  if (this != &other) {
+    if (blocks_) blocks_->release();
+    blocks_ = std::exchange(other.blocks_, nullptr);
+  }
+  return *this;
+}
+
+PropertyStore::~PropertyStore() {
+  if (blocks_) blocks_->release();
+}
+
+std::shared_ptr<Property> PropertyStore::make(const std::string& name, Value value) {
+  if (!blocks_) blocks_ = new Blocks();
+  return std::allocate_shared<Property>(StoreAllocator<Property>(blocks_), name, std::move(value));
 }
 
 }  // namespace tilemap

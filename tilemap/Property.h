@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 class Random;
@@ -37,6 +38,28 @@ class Property {
 
   std::string name;
   Value value;
+};
+
+// Where the loader makes the Property records of one map: carved from a few
+// large blocks instead of one allocation each. The blocks go when the store
+// and every record made from it are gone (level code may keep a record past
+// its map). A copy of a store starts empty; a moved store keeps its blocks.
+class PropertyStore {
+ public:
+  PropertyStore() = default;
+  PropertyStore(const PropertyStore&) {}
+  PropertyStore& operator=(const PropertyStore& other);
+  PropertyStore(PropertyStore&& other) noexcept : blocks_(std::exchange(other.blocks_, nullptr)) {}
+  PropertyStore& operator=(PropertyStore&& other) noexcept;
+  ~PropertyStore();
+
+  std::shared_ptr<Property> make(const std::string& name, Value value);
+
+ private:
+  struct Blocks;
+  template <class T>
+  friend struct StoreAllocator;
+  Blocks* blocks_ = nullptr;
 };
 
 }  // namespace tilemap

@@ -127,3 +127,30 @@ TEST(PropertyDecoding, SeedValueIsComputedOnceAtLoad) {
   EXPECT_EQ(zone->getPropertyValue("roll"), roll);
   EXPECT_EQ(zone->getPropertyValue("Roll"), Value("Seed:randomValue:6"));
 }
+
+// The loader makes a map's records in blocks of its own; a record that level
+// code keeps must outlive the map, the tiles sharing it and those blocks' other records.
+TEST(PropertyDecoding, ARecordKeptPastItsMapStaysWhole) {
+  std::shared_ptr<tilemap::Property> kept, sharedWithTiles;
+  {
+    tmtest::TestLoader loader;
+    auto map = loader.fromText(R"(<map version="1.0" orientation="orthogonal" width="2" height="1" tilewidth="32" tileheight="32">
+ <tileset firstgid="1" name="ground" tilewidth="32" tileheight="32"><image source="g.png" width="64" height="32"/>
+  <tile id="0"><properties><property name="kind" value="stone"/></properties></tile></tileset>
+ <layer name="L" width="2" height="1"><data encoding="csv">1,1</data></layer>
+ <objectgroup name="O"><object name="crate" x="1" y="2"><properties><property name="points" value="[1,2,3]"/>
+  <property name="label" value="a label longer than the short-string room"/></properties></object></objectgroup>
+</map>)");
+    loader.zarn.createVisual(*map);
+    kept = map->objectLayers[0]->objects[0]->getProperty("label");
+    sharedWithTiles = map->tileLayers[0]->tileAtEntry(1)->getProperty("kind");
+    ASSERT_TRUE(kept && sharedWithTiles);
+  }
+  EXPECT_EQ(kept->name, "label");
+  EXPECT_EQ(kept->value, Value("a label longer than the short-string room"));
+  kept->value = Value::array({1, 2});
+  EXPECT_EQ(kept->value, Value::array({1, 2}));
+  EXPECT_EQ(sharedWithTiles->value, Value("stone"));
+  kept.reset();
+  EXPECT_EQ(sharedWithTiles->getName(), "kind");
+}
