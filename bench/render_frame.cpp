@@ -235,7 +235,23 @@ void BM_PiledLongTexts(benchmark::State& state) {
   scene.renderer->render(scene.stage);
   for (auto _ : state) scene.renderer->render(scene.stage);
 }
-BENCHMARK(BM_PiledLongTexts)->Arg(1)->Arg(97)->Arg(397)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PiledLongTexts)->Arg(1)->Arg(17)->Arg(97)->Arg(397)->Unit(benchmark::kMillisecond);
+
+// Short text boxes of a line or two, each its own text, piled. Arg: how many.
+void BM_PiledShortTexts(benchmark::State& state) {
+  PileScene scene;
+  if (!scene.renderer) {
+    state.SkipWithError("no renderer");
+    return;
+  }
+  for (int i = 0; i < state.range(0); ++i) {
+    auto t = scene.stage.root().insert(TextObject::create("Sign " + std::to_string(i) + ": mind the gap", "", 32, 200));
+    t->setPosition(480, 320);
+  }
+  scene.renderer->render(scene.stage);
+  for (auto _ : state) scene.renderer->render(scene.stage);
+}
+BENCHMARK(BM_PiledShortTexts)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,11 +3,13 @@
 #include "level/build/LevelBuild.h"
 #include "level/errors/LevelErrors.h"
 #include "level/record/LevelScene.h"
+#include "platform/display/Display.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tilemap/Map.h"
 #include "tilemap/ObjectLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace glorp::level {
@@ -34,6 +36,21 @@ size_t outlineVertices(const tilemap::Object& object) {
 }
 
 Value count(size_t n) { return Value(static_cast<double>(n)); }
+
+constexpr double kScreenArea = platform::Stage::kContentWidth * platform::Stage::kContentHeight;
+
+double area(const platform::Bounds& b) {
+  const double a = std::max(0.0, b.width()) * std::max(0.0, b.height());
+  return std::isfinite(a) ? a : kScreenArea;
+}
+
+// The area a text box is drawn over with another of its texts in it.
+double textArea(const platform::TextObject& box, const std::string& text) {
+  if (text.empty() || text == box.text()) return 0;
+  auto scratch = platform::TextObject::create(text, box.font, box.size, box.wrapWidth);
+  platform::Bounds b = scratch->localBounds();
+  return area(b) * std::fabs(box.xScale() * box.yScale());
+}
 
 }  // namespace
 
@@ -94,7 +111,29 @@ bool checkWorldCaps(LevelScene& scene) {
                    count(kLevelCaps.overlapsOfOneShape));
     return false;
   }
+  if (const double screens = drawnScreens(scene); screens > kLevelCaps.drawnScreens) {
+    // In tenths of a screen, rounded up: never shown as the cap itself.
+    scene.errorOut("too_much_drawn_area", Value(std::ceil(screens * 10) / 10), Value(kLevelCaps.drawnScreens));
+    return false;
+  }
   return true;
+}
+
+double drawnScreens(const LevelScene& scene) {
+  double total = 0;
+  for (GameObjectId id : scene.gameObjects) {
+    const GameObject* rec = scene.object(id);
+    const platform::DisplayObject* display = rec ? rec->display.get() : nullptr;
+    if (!display || (!rec->isText && display->name != "Sprite")) continue;
+    double drawn = area(display->contentBounds());
+    if (rec->isText && display->kind() == platform::ObjectKind::Text) {
+      const auto& box = static_cast<const platform::TextObject&>(*display);
+      for (const std::string* text : {&rec->previewText, &rec->flingText, &rec->guideText})
+        drawn = std::max(drawn, textArea(box, *text));
+    }
+    total += std::min(drawn, kScreenArea);
+  }
+  return total / kScreenArea;
 }
 
 }  // namespace glorp::level

@@ -30,6 +30,11 @@ struct LevelCaps {
   // starts: the collision search looks through a shape's contacts for each
   // new partner, so a body over a field of tiles costs the square of them.
   size_t overlapsOfOneShape = 750;
+  // Screens' worth of area the decorative Sprites and Text boxes are drawn
+  // over, each counted up to one screen (no more of it can show), a text box
+  // at the largest of its three texts. Piled on the screen, every one of
+  // them is drawn every frame.
+  double drawnScreens = 16;
 };
 inline constexpr LevelCaps kLevelCaps{};
 
@@ -41,9 +46,13 @@ bool checkObjectCaps(LevelScene& scene);
 // make. Reports too_many_bodies and answers false.
 bool checkMapBodyCap(LevelScene& scene);
 // After the whole build: the bodies, the moving shapes, the joints and the
-// overlapping shapes in the world. Reports too_many_bodies,
-// too_many_dynamic_shapes, too_many_joints, too_many_overlaps or
-// too_many_overlaps_of_one_shape and answers false.
+// overlapping shapes in the world, and the area the decorative Sprites and
+// Text boxes are drawn over. Reports too_many_bodies,
+// too_many_dynamic_shapes, too_many_joints, too_many_overlaps,
+// too_many_overlaps_of_one_shape or too_much_drawn_area and answers false.
 bool checkWorldCaps(LevelScene& scene);
+// The screens' worth of area the level's decorative Sprites and Text boxes
+// are drawn over, as the drawn-area cap counts them.
+double drawnScreens(const LevelScene& scene);
 
 }  // namespace glorp::level

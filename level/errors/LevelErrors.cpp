@@ -196,6 +196,9 @@ Catalogue buildCatalogue() {
       {"A physics shape on this map overlaps or nearly touches <a> others when the level starts (a large body over a "
        "field of tiles, for instance).  That is too many for this app to play smoothly.  Please use no more than "
        "<b>."});
+  add("too_much_drawn_area",
+      {"This map's Sprites and Text boxes cover <a> screens (each counted as no more than one screen, a Text box at "
+       "its longest text).  That is too much for this app to draw smoothly.  Please use no more than <b>."});
   add("too_many_outline_points",
       {"You have an object at <a> whose outline has <b> points.  That is too many for this app.  Please break it "
        "into simpler objects, each with no more than 128 points."});

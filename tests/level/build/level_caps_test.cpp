@@ -51,7 +51,18 @@ TEST_F(LevelCapsTest, PastACapTheLevelStopsWithItsMessage) {
       "<object type=\"Block\" x=\"0\" y=\"" + std::to_string(64 * kFirstGroundRow - 20) + "\" width=\"7680\" "
       "height=\"" + std::to_string(64 * (tileRows - kFirstGroundRow) + 20) + "\"><properties><property "
       "name=\"spriteFile\" value=\"crate\"/><property name=\"static\" value=\"\"/></properties></object>";
+  // Plain coloured Sprites a screen in size each, and one a hundredth of a screen.
+  auto screenSprite = [](size_t) {
+    return std::string("<object type=\"Sprite\" x=\"0\" y=\"0\" width=\"960\" height=\"640\"><properties>"
+                       "<property name=\"color\" value=\"#7DE3FF\"/></properties></object>");
+  };
+  const std::string smallSprite =
+      "<object type=\"Sprite\" x=\"0\" y=\"0\" width=\"96\" height=\"64\"><properties>"
+      "<property name=\"color\" value=\"#3E8E3A\"/></properties></object>";
+  const size_t screens = static_cast<size_t>(kLevelCaps.drawnScreens);
   const Case cases[] = {
+      {"sprites over a hundredth of a screen more than the cap", levelXml(repeat(screens, screenSprite) + smallSprite),
+       "too_much_drawn_area", platform::Value(kLevelCaps.drawnScreens + 0.1), platform::Value(kLevelCaps.drawnScreens)},
       {"1601 objects", levelXml(repeat(kLevelCaps.physicsObjects - kFixed + 1, coin)), "too_many_objects",
        platform::Value(1601), platform::Value(1600)},
       {"an outline of 129 points", levelXml(outline(129)), "too_many_outline_points", platform::Value("640x400"),
@@ -74,6 +85,18 @@ TEST_F(LevelCapsTest, PastACapTheLevelStopsWithItsMessage) {
     h.runMs(1600);
     EXPECT_EQ(h.errorPage(), level::levelErrorMessage(c.type, c.a, c.b));
   }
+}
+
+// Sprites covering exactly the screens a level may draw over (a sprite far
+// larger than the screen counts one) build and play.
+TEST_F(LevelCapsTest, SpritesOverTheMostScreensBuildAndPlay) {
+  const std::string huge =
+      "<object type=\"Sprite\" x=\"-2000\" y=\"-2000\" width=\"4000\" height=\"4000\"><properties>"
+      "<property name=\"color\" value=\"#7DE3FF\"/></properties></object>";
+  openText(levelXml(repeat(static_cast<size_t>(kLevelCaps.drawnScreens), [&](size_t) { return huge; })));
+  h.runMs(100);
+  ASSERT_EQ(h.sceneName(), "level") << h.errorPage();
+  EXPECT_DOUBLE_EQ(level::drawnScreens(*h.record()), kLevelCaps.drawnScreens);
 }
 
 // Everything at once, at every cap: the Physics layer full, the most joints

@@ -92,6 +92,7 @@ const Expected kMessages[] = {
     {"too_many_joints", "This map joins its bodies with 120x340 joints, counting every Weld, Cord and rail.  That is too many for this app to play smoothly.  Please use no more than rock_7."},
     {"too_many_overlaps", "This map starts with more than 120x340 pairs of physics shapes that overlap or nearly touch (piled objects, tiles side by side and the pieces of one outline all count).  That is too many for this app to play smoothly.  Please spread the objects out."},
     {"too_many_overlaps_of_one_shape", "A physics shape on this map overlaps or nearly touches 120x340 others when the level starts (a large body over a field of tiles, for instance).  That is too many for this app to play smoothly.  Please use no more than rock_7."},
+    {"too_much_drawn_area", "This map's Sprites and Text boxes cover 120x340 screens (each counted as no more than one screen, a Text box at its longest text).  That is too much for this app to draw smoothly.  Please use no more than rock_7."},
     {"too_many_outline_points", "You have an object at 120x340 whose outline has rock_7 points.  That is too many for this app.  Please break it into simpler objects, each with no more than 128 points."},
     {"too_many_glorpies", "This map uses 120x340 Glorpies, according to the numGlorpies parameter.  That is too many.  Please restrict it to no more than 9."},
     {"need_glorp", "You need to add the map property Glorp120x340 to note which Glorp goes in which slot.  Is Glorp number 120x340 Olly, Jozet, or someone else?"},
