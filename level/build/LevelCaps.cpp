@@ -131,7 +131,9 @@ double drawnScreens(const LevelScene& scene) {
       for (const std::string* text : {&rec->previewText, &rec->flingText, &rec->guideText})
         drawn = std::max(drawn, textArea(box, *text));
     }
-    total += std::min(drawn, kScreenArea);
+    // The renderer draws no more of a picture than can show, but makes and
+    // keeps a text's whole texture.
+    total += rec->isText ? drawn : std::min(drawn, kScreenArea);
   }
   return total / kScreenArea;
 }

@@ -31,9 +31,9 @@ struct LevelCaps {
   // new partner, so a body over a field of tiles costs the square of them.
   size_t overlapsOfOneShape = 750;
   // Screens' worth of area the decorative Sprites and Text boxes are drawn
-  // over, each counted up to one screen (no more of it can show), a text box
-  // at the largest of its three texts. Piled on the screen, every one of
-  // them is drawn every frame.
+  // over: a Sprite up to one screen (no more of it can show), a text box
+  // whole (its whole texture is made and kept), at the largest of its three
+  // texts. Piled on the screen, every one of them is drawn every frame.
   double drawnScreens = 16;
 };
 inline constexpr LevelCaps kLevelCaps{};

@@ -1,9 +1,11 @@
 #pragma once
-// A small least-recently-used map with a fixed capacity. Values are moved in
-// and destroyed when evicted, so a value that owns a resource (a texture)
-// frees it on eviction. Internal to the render module.
+// A small least-recently-used map with a fixed capacity in entries and,
+// optionally, in weight (a texture's bytes, say). Values are moved in and
+// destroyed when evicted, so a value that owns a resource (a texture) frees
+// it on eviction. Internal to the render module.
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -14,7 +16,8 @@ namespace platform::render_detail {
 template <class V>
 class LruCache {
  public:
-  explicit LruCache(size_t capacity) : capacity_(capacity < 1 ? 1 : capacity) {}
+  explicit LruCache(size_t capacity, size_t weightBudget = SIZE_MAX)
+      : capacity_(capacity < 1 ? 1 : capacity), budget_(weightBudget) {}
   LruCache(const LruCache&) = delete;
   LruCache& operator=(const LruCache&) = delete;
 
@@ -24,37 +27,49 @@ class LruCache {
     auto it = index_.find(key);
     if (it == index_.end()) return nullptr;
     items_.splice(items_.begin(), items_, it->second);
-    return &it->second->second;
+    return &it->second->value;
   }
 
   // Stores value under key (replacing any old one), evicting the least
-  // recently used entries beyond the capacity. Returns the stored value.
-  V& put(const std::string& key, V value) {
+  // recently used entries beyond the capacity or the weight budget; the
+  // value just stored always stays. Returns the stored value.
+  V& put(const std::string& key, V value, size_t weight = 0) {
     auto it = index_.find(key);
     if (it != index_.end()) {
+      weight_ -= it->second->weight;
       items_.erase(it->second);
       index_.erase(it);
     }
-    items_.emplace_front(key, std::move(value));
+    items_.push_front(Item{key, std::move(value), weight});
     index_[key] = items_.begin();
-    while (items_.size() > capacity_) {
-      index_.erase(items_.back().first);
+    weight_ += weight;
+    while (items_.size() > 1 && (items_.size() > capacity_ || weight_ > budget_)) {
+      weight_ -= items_.back().weight;
+      index_.erase(items_.back().key);
       items_.pop_back();
     }
-    return items_.front().second;
+    return items_.front().value;
   }
 
   void clear() {
     index_.clear();
     items_.clear();
+    weight_ = 0;
   }
   size_t size() const { return items_.size(); }
   size_t capacity() const { return capacity_; }
+  size_t weight() const { return weight_; }
 
  private:
-  size_t capacity_;
-  std::list<std::pair<std::string, V>> items_;
-  std::unordered_map<std::string, typename std::list<std::pair<std::string, V>>::iterator> index_;
+  struct Item {
+    std::string key;
+    V value;
+    size_t weight;
+  };
+  size_t capacity_, budget_;
+  size_t weight_ = 0;
+  std::list<Item> items_;
+  std::unordered_map<std::string, typename std::list<Item>::iterator> index_;
 };
 
 }  // namespace platform::render_detail

@@ -26,7 +26,11 @@ using render_detail::toSdl;
 
 namespace {
 
-constexpr size_t kTextTextures = 256;
+// Text textures kept: enough that a frame drawing many different texts
+// (signs all over a level) finds each one made, within a bound on their
+// pixels' bytes.
+constexpr size_t kTextTextures = 2048;
+constexpr size_t kTextTextureBytes = size_t{192} << 20;
 constexpr size_t kGradientStrips = 32;
 // A stretched picture is cut down to what can show once it covers more than
 // this many times the output's area (see clipToOutput).
@@ -66,7 +70,7 @@ struct Renderer::Impl {
   int frameW = 0, frameH = 0;
   std::unique_ptr<TextureCache> pictures;
   std::unique_ptr<FontLibrary> fonts;
-  LruCache<TextTexture> texts{kTextTextures};
+  LruCache<TextTexture> texts{kTextTextures, kTextTextureBytes};
   // Horizontal gradient rectangles' strips, by colours and pixel span (see drawGradientStrip).
   LruCache<TextTexture> strips{kGradientStrips};
   // Sheets seen while drawing, so a disposed one frees its picture.
@@ -475,7 +479,8 @@ struct Renderer::Impl {
           SDL_SetTextureScaleMode(made.texture.get(), SDL_ScaleModeLinear);
         }
       }
-      tt = &texts.put(key, std::move(made));
+      const size_t bytes = size_t{4} * static_cast<size_t>(made.width) * static_cast<size_t>(made.height);
+      tt = &texts.put(key, std::move(made), bytes);
     }
     if (!tt->texture) return;
     Bounds box = t.localBounds();

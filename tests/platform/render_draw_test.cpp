@@ -330,15 +330,27 @@ INSTANTIATE_TEST_SUITE_P(Alignments, RenderTextAlign,
                          testing::Values(AlignCase{TextAlign::Left, 280, 320}, AlignCase{TextAlign::Center, 460, 500},
                                          AlignCase{TextAlign::Right, 640, 680}));
 
+// Many short texts are all kept (a frame of a thousand signs makes none of
+// them again), up to a bound on their number; long texts up to a bound on
+// their pixels' bytes, the oldest going first.
 TEST_F(RenderDraw, TextTexturesAreKeptWithinTheirBound) {
-  auto t = stage.root().insert(TextObject::create("", "", 12));
+  auto t = stage.root().insert(TextObject::create("", "", 12, 200));
   t->setPosition(480, 320);
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 2100; ++i) {
     t->setText("line " + std::to_string(i));
     renderer->render(stage);
   }
-  EXPECT_GT(renderer->textTextureCount(), 100u);
-  EXPECT_LE(renderer->textTextureCount(), 256u);
+  EXPECT_GT(renderer->textTextureCount(), 2000u);
+  EXPECT_LE(renderer->textTextureCount(), 2048u);
+  // About 200 x 1 700 pixels each, so 192 MB holds some 140 of them.
+  std::string words;
+  while (words.size() < 4000) words += "word" + std::to_string(words.size() % 89) + " ";
+  for (int i = 0; i < 250; ++i) {
+    t->setText(std::to_string(i) + words);
+    renderer->render(stage);
+  }
+  EXPECT_GT(renderer->textTextureCount(), 50u);
+  EXPECT_LT(renderer->textTextureCount(), 220u);
   setTextMeasurer(nullptr);
 }
 
