@@ -111,17 +111,18 @@ bool checkWorldCaps(LevelScene& scene) {
                    count(kLevelCaps.overlapsOfOneShape));
     return false;
   }
-  if (const double screens = drawnScreens(scene); screens > kLevelCaps.drawnScreens) {
-    // In tenths of a screen, rounded up: never shown as the cap itself.
-    scene.errorOut("too_much_drawn_area", Value(std::ceil(screens * 10) / 10), Value(kLevelCaps.drawnScreens));
+  // Counted up to past the cap only: the texts measured cost about their length.
+  if (drawnScreens(scene, kLevelCaps.drawnScreens) > kLevelCaps.drawnScreens) {
+    scene.errorOut("too_much_drawn_area", Value(kLevelCaps.drawnScreens));
     return false;
   }
   return true;
 }
 
-double drawnScreens(const LevelScene& scene) {
+double drawnScreens(const LevelScene& scene, double stopAbove) {
   double total = 0;
   for (GameObjectId id : scene.gameObjects) {
+    if (total > stopAbove * kScreenArea) break;
     const GameObject* rec = scene.object(id);
     const platform::DisplayObject* display = rec ? rec->display.get() : nullptr;
     if (!display || (!rec->isText && display->name != "Sprite")) continue;

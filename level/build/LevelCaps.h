@@ -52,7 +52,8 @@ bool checkMapBodyCap(LevelScene& scene);
 // too_many_overlaps_of_one_shape or too_much_drawn_area and answers false.
 bool checkWorldCaps(LevelScene& scene);
 // The screens' worth of area the level's decorative Sprites and Text boxes
-// are drawn over, as the drawn-area cap counts them.
-double drawnScreens(const LevelScene& scene);
+// are drawn over, as the drawn-area cap counts them; once past stopAbove,
+// what has been counted so far.
+double drawnScreens(const LevelScene& scene, double stopAbove = 1e300);
 
 }  // namespace glorp::level

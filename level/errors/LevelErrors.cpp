@@ -197,8 +197,9 @@ Catalogue buildCatalogue() {
        "field of tiles, for instance).  That is too many for this app to play smoothly.  Please use no more than "
        "<b>."});
   add("too_much_drawn_area",
-      {"This map's Sprites and Text boxes cover <a> screens (a Sprite counted as no more than one screen, a Text box "
-       "whole, at its longest text).  That is too much for this app to draw smoothly.  Please use no more than <b>."});
+      {"This map's Sprites and Text boxes cover more than <a> screens (a Sprite counted as no more than one screen, a "
+       "Text box whole, at its longest text).  That is too much for this app to draw smoothly.  Please use fewer or "
+       "smaller ones."});
   add("too_many_outline_points",
       {"You have an object at <a> whose outline has <b> points.  That is too many for this app.  Please break it "
        "into simpler objects, each with no more than 128 points."});

@@ -60,9 +60,20 @@ TEST_F(LevelCapsTest, PastACapTheLevelStopsWithItsMessage) {
       "<object type=\"Sprite\" x=\"0\" y=\"0\" width=\"96\" height=\"64\"><properties>"
       "<property name=\"color\" value=\"#3E8E3A\"/></properties></object>";
   const size_t screens = static_cast<size_t>(kLevelCaps.drawnScreens);
+  // A text box a screen wide whose preview is a word and whose guide text
+  // (4 000 characters, wrapped) is several screens tall.
+  std::string guide;
+  while (guide.size() < 4000) guide += "keep going ";
+  const std::string tallGuide =
+      "<object type=\"Text\" x=\"0\" y=\"0\" width=\"960\" height=\"40\"><properties>"
+      "<property name=\"previewText\" value=\"Go\"/><property name=\"guideText\" value=\"" + guide +
+      "\"/></properties></object>";
   const Case cases[] = {
+      {"a text box with a tall guide text over sprites a few screens under the cap",
+       levelXml(repeat(screens - 4, screenSprite) + tallGuide), "too_much_drawn_area",
+       platform::Value(kLevelCaps.drawnScreens), platform::Value()},
       {"sprites over a hundredth of a screen more than the cap", levelXml(repeat(screens, screenSprite) + smallSprite),
-       "too_much_drawn_area", platform::Value(kLevelCaps.drawnScreens + 0.1), platform::Value(kLevelCaps.drawnScreens)},
+       "too_much_drawn_area", platform::Value(kLevelCaps.drawnScreens), platform::Value()},
       {"1601 objects", levelXml(repeat(kLevelCaps.physicsObjects - kFixed + 1, coin)), "too_many_objects",
        platform::Value(1601), platform::Value(1600)},
       {"an outline of 129 points", levelXml(outline(129)), "too_many_outline_points", platform::Value("640x400"),
