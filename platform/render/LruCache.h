@@ -59,6 +59,8 @@ class LruCache {
   size_t size() const { return items_.size(); }
   size_t capacity() const { return capacity_; }
   size_t weight() const { return weight_; }
+  // Takes effect at the next put().
+  void setWeightBudget(size_t budget) { budget_ = budget; }
 
  private:
   struct Item {

@@ -28,9 +28,10 @@ namespace {
 
 // Text textures kept: enough that a frame drawing many different texts
 // (signs all over a level) finds each one made, within a bound on their
-// pixels' bytes.
+// pixels' bytes of this many whole outputs (texts are made at the output's
+// pixel size): a level's texts cover at most 16 screens.
 constexpr size_t kTextTextures = 2048;
-constexpr size_t kTextTextureBytes = size_t{192} << 20;
+constexpr size_t kTextTextureScreens = 128;
 constexpr size_t kGradientStrips = 32;
 // A stretched picture is cut down to what can show once it covers more than
 // this many times the output's area (see clipToOutput).
@@ -70,7 +71,7 @@ struct Renderer::Impl {
   int frameW = 0, frameH = 0;
   std::unique_ptr<TextureCache> pictures;
   std::unique_ptr<FontLibrary> fonts;
-  LruCache<TextTexture> texts{kTextTextures, kTextTextureBytes};
+  LruCache<TextTexture> texts{kTextTextures};
   // Horizontal gradient rectangles' strips, by colours and pixel span (see drawGradientStrip).
   LruCache<TextTexture> strips{kGradientStrips};
   // Sheets seen while drawing, so a disposed one frees its picture.
@@ -611,6 +612,8 @@ void Renderer::render(Stage& stage) {
   d.useFrameTarget(w, h);
   d.outW = w;
   d.outH = h;
+  d.texts.setWeightBudget(kTextTextureScreens * 4 * static_cast<size_t>(std::max(1, w)) *
+                          static_cast<size_t>(std::max(1, h)));
 
   SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);

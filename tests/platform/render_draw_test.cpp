@@ -342,15 +342,15 @@ TEST_F(RenderDraw, TextTexturesAreKeptWithinTheirBound) {
   }
   EXPECT_GT(renderer->textTextureCount(), 2000u);
   EXPECT_LE(renderer->textTextureCount(), 2048u);
-  // About 200 x 1 700 pixels each, so 192 MB holds some 140 of them.
+  // About 200 x 1 700 pixels each, so 128 outputs of 960 x 640 hold some 230.
   std::string words;
   while (words.size() < 4000) words += "word" + std::to_string(words.size() % 89) + " ";
-  for (int i = 0; i < 250; ++i) {
+  for (int i = 0; i < 400; ++i) {
     t->setText(std::to_string(i) + words);
     renderer->render(stage);
   }
-  EXPECT_GT(renderer->textTextureCount(), 50u);
-  EXPECT_LT(renderer->textTextureCount(), 220u);
+  EXPECT_GT(renderer->textTextureCount(), 100u);
+  EXPECT_LT(renderer->textTextureCount(), 350u);
   setTextMeasurer(nullptr);
 }
 
