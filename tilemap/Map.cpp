@@ -335,7 +335,7 @@ BodyOwner Map::bodyOwner(const platform::DisplayObject& carrier) const {
   auto live = it->second.carrier.lock();
   if (live.get() != &carrier || live->isRemoved()) return {};
   const OwnerEntry& e = it->second;
-  if (e.object) return {e.object, nullptr, &e.object->bodyFields};
+  if (e.object) return {e.object, nullptr, &std::as_const(*e.object).bodyFields()};
   Tile* tile = e.layer ? e.layer->tileAtEntry(e.tileIndex) : nullptr;
   if (!tile || tile->sprite().get() != &carrier) return {};
   return {nullptr, tile, &std::as_const(*tile).spriteFields()};

@@ -45,6 +45,13 @@ bool allNumbers(const Value& list) {
   return true;
 }
 
+const Value kNoFields = Value::object();
+
+Value& recordIn(Value& fields) {
+  if (fields.is_null()) fields = Value::object();
+  return fields;
+}
+
 void styleDebug(platform::FillStyle& style, platform::Color colour) {
   style.fill = {colour.r, colour.g, colour.b, 50 / 255.0};
   style.hasFill = true;
@@ -59,14 +66,12 @@ Object::Object(Map& owner, ObjectLayer& layer)
 
 std::unique_ptr<Object> Object::read(Map& map, ObjectLayer& layer, platform::XmlNode el) {
   auto object = std::make_unique<Object>(map, layer);
-  // The attributes and properties in one go, so the table grows once.
-  size_t names = 0;
-  for ([[maybe_unused]] platform::XmlAttribute a : el.attributes()) ++names;
+  // Room for the attributes and properties in one go, so the table grows once.
+  size_t properties = 0;
   for (platform::XmlNode child : el.children())
     if (child.name() == "properties")
-      for ([[maybe_unused]] platform::XmlNode p : child.children()) ++names;
-  object->reserveNames(names);
-  readAttributes(*object, el);
+      for ([[maybe_unused]] platform::XmlNode p : child.children()) ++properties;
+  readAttributes(*object, el, properties);
   bool shaped = false;
   for (platform::XmlNode child : el.children()) {
     if (child.name() == "properties") {
@@ -104,7 +109,7 @@ void Object::create() {
       auto image = platform::ImageObject::create(sheet->path(), f->width, f->height);
       image->source = f->source;
       sprite = image;
-      for (const auto& [name, p] : getProperties()) copyField(*sprite, name, p->value, spriteFields);
+      for (const auto& [name, p] : getProperties()) copyField(*sprite, name, p->value, spriteFields());
       applyFillColor(*sprite, field("fillColor"));
       group.insertObject(sprite);
       if (map->isOrthogonal()) {
@@ -132,7 +137,7 @@ void Object::create() {
           h = size->height;
         }
         sprite = platform::ImageObject::create(path->string(), w, h);
-        for (const auto& [name, p] : getProperties()) copyField(*sprite, name, p->value, spriteFields);
+        for (const auto& [name, p] : getProperties()) copyField(*sprite, name, p->value, spriteFields());
         applyFillColor(*sprite, field("fillColor"));
         group.insertObject(sprite);
       }
@@ -178,6 +183,11 @@ void Object::create() {
   map->fireObjectListener(*this);
   map->firePropertyListeners(*this, "object");
 }
+
+const Value& Object::spriteFields() const { return spriteFields_.is_null() ? kNoFields : spriteFields_; }
+Value& Object::spriteFields() { return recordIn(spriteFields_); }
+const Value& Object::bodyFields() const { return bodyFields_.is_null() ? kNoFields : bodyFields_; }
+Value& Object::bodyFields() { return recordIn(bodyFields_); }
 
 void Object::build() {
   if (map->physics.buildObject) map->physics.buildObject(*this);

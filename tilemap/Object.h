@@ -63,16 +63,22 @@ class Object : public Element {
   std::shared_ptr<platform::DisplayObject> debugImage;
   // The display object carrying the body, set by the physics build.
   std::shared_ptr<platform::DisplayObject> body;
-  // Fields copied onto the sprite that the display object has no member for.
-  Value spriteFields = Value::object();
+  // Fields copied onto the sprite that the display object has no member for:
+  // a record (empty until the first is written).
+  const Value& spriteFields() const;
+  Value& spriteFields();
   // Fields copied onto the body carrier by the physics build (every property
   // but the body parameters, then the object's type and name).
-  Value bodyFields = Value::object();
+  const Value& bodyFields() const;
+  Value& bodyFields();
   // The objects whose positions give the outline of a named-points body.
   std::vector<Object*> shapeObjects;
 
  private:
   std::optional<platform::Point> dragOffset_;
+  // Null until written: most objects have neither a sprite nor a body.
+  Value spriteFields_;
+  Value bodyFields_;
 };
 
 }  // namespace tilemap

@@ -184,7 +184,7 @@ void buildObjectBody(platform::PhysicsWorld& world, Object& object) {
   if (object.context().debug)
     platform::log("Zarn-Banana", std::string("Building body - ") + platform::toDisplayText(object.field("name")));
 
-  copyOntoCarrier(*carrier, object, object.bodyFields);
+  copyOntoCarrier(*carrier, object, object.bodyFields());
   if (object.field("gid").is_null() && !object.sprite) carrier->setVisible(false);
   if (auto filter = filterRecord(object)) object.setField("filter", std::move(*filter));
 
@@ -192,7 +192,7 @@ void buildObjectBody(platform::PhysicsWorld& world, Object& object) {
   carrier->name = platform::toDisplayText(object.field("name"));
   for (const char* name : {"type", "name"}) {
     const Value& v = object.field(name);
-    if (!v.is_null()) object.bodyFields[name] = v;
+    if (!v.is_null()) object.bodyFields()[name] = v;
   }
   // Centred on the object's box, unless an outline laid out from (x, y) was
   // given. Placed before the body is made, which then starts there.

@@ -11,8 +11,8 @@
 
 namespace tilemap {
 
-void readAttributes(Element& element, platform::XmlNode el) {
-  size_t count = 0;
+void readAttributes(Element& element, platform::XmlNode el, size_t moreNames) {
+  size_t count = moreNames;
   for ([[maybe_unused]] platform::XmlAttribute a : el.attributes()) ++count;
   element.reserveNames(count);
   for (platform::XmlAttribute a : el.attributes()) element.setPropertyFromText(a.name(), a.value());

@@ -18,8 +18,9 @@ namespace tilemap {
 // With onlyPropertyChildren, children not named `property` are passed over.
 void readProperties(Element& element, platform::XmlNode properties, bool onlyPropertyChildren = false);
 
-// Every attribute of el as a property (setProperty), in document order.
-void readAttributes(Element& element, platform::XmlNode el);
+// Every attribute of el as a property (setProperty), in document order. The
+// element's table gets room for moreNames besides, for what the caller reads next.
+void readAttributes(Element& element, platform::XmlNode el, size_t moreNames = 0);
 
 // Reads the JSON config file named by text ("resource|path", "documents|path"
 // or a path into the resource directory) onto element: its configFiles

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
 
 namespace platform {
 
@@ -12,8 +13,12 @@ XmlAttribute XmlAttribute::next() const { return XmlAttribute(pugi::xml_attribut
 std::string_view XmlNode::name() const { return pugi::xml_node(node_).name(); }
 
 std::optional<std::string_view> XmlNode::attribute(std::string_view attrName) const {
-  for (XmlAttribute a = firstAttribute(); a; a = a.next())
-    if (a.name() == attrName) return a.value();
+  // Compared in place: the names passed over are never measured.
+  const size_t n = attrName.size();
+  for (pugi::xml_attribute a = pugi::xml_node(node_).first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    if (std::strncmp(name, attrName.data(), n) == 0 && name[n] == '\0') return std::string_view(a.value());
+  }
   return std::nullopt;
 }
 
@@ -61,24 +66,22 @@ std::optional<XmlDocument> XmlDocument::parse(std::string_view xml, int maxDepth
   if (!result) return std::nullopt;
   pugi::xml_node root = out.doc_->document_element();
   if (!root) return std::nullopt;
-  // Nesting is checked once here, walking the tree through its own links, so
-  // that neither a deep nor a wide document costs more than the tree itself.
-  pugi::xml_node node = root;
-  int depth = 1;
-  while (true) {
-    if (depth > maxDepth) return std::nullopt;
-    if (pugi::xml_node child = elementFrom(node.first_child())) {
-      node = child;
-      ++depth;
-      continue;
+  // Nesting is checked once here, by the library's own walk of the tree (no
+  // recursion), so that neither a deep nor a wide document costs more than
+  // the tree itself. The walk counts from 0 at the root element's children,
+  // which are the second level.
+  struct DepthCheck : pugi::xml_tree_walker {
+    int maxDepth;
+    explicit DepthCheck(int most) : maxDepth(most) {}
+    // Text under an element at the deepest allowed level is one level
+    // further down, so only elements are counted past the bound.
+    bool for_each(pugi::xml_node& node) override {
+      return depth() + 2 <= maxDepth || node.type() != pugi::node_element;
     }
-    while (node != root && !elementFrom(node.next_sibling())) {
-      node = node.parent();
-      --depth;
-    }
-    if (node == root) break;
-    node = elementFrom(node.next_sibling());
-  }
+  };
+  if (maxDepth < 1) return std::nullopt;
+  DepthCheck check(maxDepth);
+  if (!root.traverse(check)) return std::nullopt;
   return out;
 }
 

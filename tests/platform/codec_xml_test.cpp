@@ -62,4 +62,11 @@ TEST(CodecXml, DeepNestingIsRefusedWithoutRecursion) {
   EXPECT_FALSE(XmlElement::parse(deep));
   EXPECT_TRUE(XmlElement::parse("<a><a><a/></a></a>", 3));
   EXPECT_FALSE(XmlElement::parse("<a><a><a/></a></a>", 2));
+  // Text, comments and instructions are no level of their own.
+  EXPECT_TRUE(XmlElement::parse("<a><a>text<!--c--><?p x?><![CDATA[d]]></a>more</a>", 2));
+  EXPECT_TRUE(XmlElement::parse("<a>text</a>", 1));
+  EXPECT_FALSE(XmlElement::parse("<a>text<b/></a>", 1));
+  EXPECT_FALSE(XmlElement::parse("<a/>", 0));
+  EXPECT_TRUE(XmlElement::parse("<a><b/><c><d/></c><e/></a>", 3));
+  EXPECT_FALSE(XmlElement::parse("<a><b/><c><d/></c><e/></a>", 2));
 }

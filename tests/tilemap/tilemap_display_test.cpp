@@ -187,7 +187,7 @@ TEST(ObjectDisplay, DebugShapesSpritesAndLayers) {
   EXPECT_EQ(crate->sprite->x(), 96 + 16);
   EXPECT_EQ(crate->sprite->y(), 96 - 16);
   EXPECT_EQ(crate->debugImage, nullptr);
-  EXPECT_EQ(crate->spriteFields.value("gid", Value()), Value(33));
+  EXPECT_EQ(crate->spriteFields().value("gid", Value()), Value(33));
   // Layer colour and visibility.
   EXPECT_EQ(physics->field("color"), (Value{{"r", 255}, {"g", 0}, {"b", 0}}));
   EXPECT_TRUE(physics->group->isVisible());

@@ -162,11 +162,11 @@ TEST(ObjectBodies, PropertyCopyAndBodyFields) {
   EXPECT_EQ(rect.alpha(), 0.5);
   EXPECT_EQ(rect.rotation(), 15);
   EXPECT_EQ(rect.name, "crate");
-  EXPECT_EQ(o.bodyFields.value("hitSound", Value()), Value("thud"));
-  EXPECT_EQ(o.bodyFields.value("type", Value()), Value("Body"));
+  EXPECT_EQ(o.bodyFields().value("hitSound", Value()), Value("thud"));
+  EXPECT_EQ(o.bodyFields().value("type", Value()), Value("Body"));
   // Body parameters are not copied as fields.
-  EXPECT_EQ(platform::find(o.bodyFields, "density"), nullptr);
-  EXPECT_EQ(platform::find(o.bodyFields, "bodyType"), nullptr);
+  EXPECT_EQ(platform::find(o.bodyFields(), "density"), nullptr);
+  EXPECT_EQ(platform::find(o.bodyFields(), "bodyType"), nullptr);
   platform::Body body = loader.world.bodyOf(rect);
   EXPECT_EQ(body.type(), platform::BodyType::Static);
   EXPECT_NEAR(body.rotation(), 15, 1e-4);
