@@ -3,9 +3,12 @@
 #include "platform/codec/Base64.h"
 #include "platform/codec/Inflate.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace tilemap {
@@ -52,6 +55,14 @@ class Runs {
     run_[size_++] = gid;
     if (size_ == kRun) flush();
   }
+  // Room for up to n cells at the run's end (n is cut to what fits); the
+  // cells written there count once taken.
+  uint32_t* room(size_t& n) {
+    if (size_ == kRun) flush();
+    n = std::min(n, kRun - size_);
+    return run_ + size_;
+  }
+  void take(size_t n) { size_ += n; }
   void flush() {
     if (size_ == 0) return;
     report_.cells += size_;
@@ -67,11 +78,34 @@ class Runs {
   size_t size_ = 0;
 };
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 void decodeCsv(std::string_view text, size_t maxCells, Runs& runs, CellReport& report) {
+  const size_t n = text.size();
   size_t count = 0, start = 0;
-  while (start <= text.size()) {
+  while (start <= n) {
+    // The common piece: up to nine digits, maybe spaced, then a comma or the
+    // end. Nine digits are always a gid.
+    size_t at = start;
+    while (at < n && isSpace(text[at])) ++at;
+    const size_t digitsFrom = at;
+    uint32_t whole = 0;
+    while (at < n && at - digitsFrom < 9 && isDigit(text[at])) whole = whole * 10 + static_cast<uint32_t>(text[at++] - '0');
+    const bool someDigits = at > digitsFrom;
+    while (at < n && isSpace(text[at])) ++at;
+    if (someDigits && (at == n || text[at] == ',')) {
+      if (count >= maxCells) {
+        report.damaged = true;
+        break;
+      }
+      runs.add(whole);
+      ++count;
+      start = at + 1;
+      continue;
+    }
+    // Anything else: the piece up to the next comma, read whole.
     size_t comma = text.find(',', start);
-    if (comma == std::string_view::npos) comma = text.size();
+    if (comma == std::string_view::npos) comma = n;
     double number = 0;
     if (parsePiece(text.substr(start, comma - start), number)) {
       if (count >= maxCells) {
@@ -96,8 +130,24 @@ class GidBytes {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = b + bytes.size();
     while (filled_ != 0 && b != end) take(*b++);
-    for (; end - b >= 4 && !full_; b += 4)
-      emit(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+    while (!full_ && end - b >= 4) {
+      if (left_ == 0) {
+        overflow();
+        break;
+      }
+      size_t n = std::min(static_cast<size_t>(end - b) / 4, left_);
+      uint32_t* out = runs_.room(n);
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, b, n * 4);
+      } else {
+        for (size_t i = 0; i < n; ++i)
+          out[i] = uint32_t{b[4 * i]} | uint32_t{b[4 * i + 1]} << 8 | uint32_t{b[4 * i + 2]} << 16 |
+                   uint32_t{b[4 * i + 3]} << 24;
+      }
+      runs_.take(n);
+      left_ -= n;
+      b += 4 * n;
+    }
     while (b != end && !full_) take(*b++);
   }
 
@@ -108,18 +158,18 @@ class GidBytes {
   void take(unsigned char byte) {
     partial_ |= uint32_t{byte} << (8 * filled_);
     if (++filled_ < 4) return;
-    emit(partial_);
+    if (left_ == 0) {
+      overflow();
+    } else {
+      --left_;
+      runs_.add(partial_);
+    }
     partial_ = 0;
     filled_ = 0;
   }
-  void emit(uint32_t gid) {
-    if (left_ == 0) {
-      report_.damaged = true;
-      full_ = true;
-      return;
-    }
-    --left_;
-    runs_.add(gid);
+  void overflow() {
+    report_.damaged = true;
+    full_ = true;
   }
   uint32_t partial_ = 0;
   int filled_ = 0;

@@ -346,7 +346,7 @@ void Map::setBodyOwner(platform::DisplayObject& carrier, Object& object) {
 }
 
 void Map::setBodyOwner(platform::DisplayObject& carrier, Tile& tile) {
-  bodyOwners_[&carrier] = OwnerEntry{carrier.weak_from_this(), nullptr, tile.layer(), tile.index};
+  bodyOwners_[&carrier] = OwnerEntry{carrier.weak_from_this(), nullptr, tile.layer(), tile.index()};
 }
 
 }  // namespace tilemap

@@ -9,7 +9,9 @@
 
 #include "platform/runtime/Runtime.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace tilemap {
 
@@ -81,8 +83,14 @@ const Element& bareCell() {
 
 }  // namespace
 
-struct Tile::Record : detail::TileLink {
-  Record(TileLayer& owner, bool isListed) : detail::TileLink{&owner, isListed, true}, element(owner.context()) {}
+struct Tile::Record {
+  Record(TileLayer& owner, uint32_t gidValue, int indexValue, bool isListed)
+      : layer(&owner), gid(gidValue), index(indexValue), listed(isListed), element(owner.context()) {}
+  TileLayer* layer;
+  uint32_t gid;
+  int index;
+  bool listed;
+  size_t slot = 0;  // place in the layer's list of records
   TileElement element;
   TileSet* tileSet = nullptr;
   bool isFlipped = false;
@@ -92,38 +100,49 @@ struct Tile::Record : detail::TileLink {
   std::optional<platform::Point> dragOffset;  // remembered between "began" and "moved"
 };
 
-static_assert(sizeof(Tile) <= 16, "a tile is one cell of a layer: keep it small");
+static_assert(sizeof(Tile) == 8, "a tile is one cell of a layer: keep it one word");
 
-Tile::Tile(Tile&& other) noexcept : gid(other.gid), index(other.index), link_(other.link_) {
-  // The other tile stays a bare cell of the same layer.
-  if (link_->ownRecord) other.link_ = &link_->layer->sharedLink(link_->listed);
+uint32_t Tile::gid() const {
+  if (Record* own = record()) return own->gid;
+  return static_cast<uint32_t>(word_ >> 32);
 }
 
-Tile& Tile::operator=(Tile&& other) noexcept {
-  if (this == &other) return *this;
-  if (link_->ownRecord) release();
-  gid = other.gid;
-  index = other.index;
-  link_ = other.link_;
-  if (link_->ownRecord) other.link_ = &link_->layer->sharedLink(link_->listed);
-  return *this;
+int Tile::index() const {
+  if (Record* own = record()) return own->index;
+  return static_cast<int>((word_ & 0xFFFFFFFFu) >> 2);
 }
 
-void Tile::release() {
-  auto* own = static_cast<Record*>(link_);
-  link_ = &own->layer->sharedLink(own->listed);
-  delete own;
+bool Tile::isListed() const {
+  if (Record* own = record()) return own->listed;
+  return (word_ & kListedBit) != 0;
+}
+
+TileLayer* Tile::layer() const {
+  if (Record* own = record()) return own->layer;
+  // A bare cell at index i lies i places after the word holding its layer.
+  return reinterpret_cast<TileLayer*>(static_cast<uintptr_t>((this - index())->word_));
 }
 
 uint32_t Tile::gidFrom(double number) { return asGid(number).value_or(0); }
 
-Tile::Record* Tile::record() const { return link_->ownRecord ? static_cast<Record*>(link_) : nullptr; }
-
 Tile::Record& Tile::ensureRecord() {
   if (Record* own = record()) return *own;
-  auto* own = new Record(*link_->layer, link_->listed);
-  link_ = own;
+  static_assert(alignof(Record) >= 2, "a record's address leaves its lowest bit for the tag");
+  TileLayer& owner = *layer();
+  auto* own = new Record(owner, gid(), index(), isListed());
+  owner.tiles.adopt(own);
+  word_ = reinterpret_cast<uintptr_t>(own) | kRecordBit;
   return *own;
+}
+
+void Tile::resetTo(uint32_t newGid) {
+  size_t at = static_cast<size_t>(index());
+  bool listed = isListed();
+  if (Record* own = record()) {
+    own->layer->tiles.forget(own);
+    delete own;
+  }
+  word_ = bareWord(newGid, at, listed);
 }
 
 const Element& Tile::readable() const {
@@ -133,7 +152,7 @@ const Element& Tile::readable() const {
 
 Element& Tile::element() { return ensureRecord().element; }
 
-LoadContext& Tile::context() const { return link_->layer->context(); }
+LoadContext& Tile::context() const { return layer()->context(); }
 
 TileSet* Tile::tileSet() const {
   Record* own = record();
@@ -161,24 +180,23 @@ const Value& Tile::spriteFields() const {
 }
 Value& Tile::spriteFields() { return ensureRecord().spriteFields; }
 
-void Tile::create(int listIndex) {
-  index = listIndex;
-  if (gid == 0) return;
+void Tile::create() {
+  if (gid() == 0) return;
   TileLayer& owner = *layer();
   Map& map = *owner.map;
   auto& st = ensureRecord();
 
   for (const auto& rule : kFlipRules) {
-    if (gid >= rule.atLeast) {
+    if (st.gid >= rule.atLeast) {
       st.isFlipped = rule.flipped;
       if (rule.rotation != 0) setField("rotation", Value(rule.rotation));
-      gid -= rule.atLeast;
+      st.gid -= rule.atLeast;
       break;
     }
   }
 
   for (const auto& set : map.tileSets) {
-    if (static_cast<double>(gid) < set->firstgid + set->tileCount) {
+    if (static_cast<double>(st.gid) < set->firstgid + set->tileCount) {
       st.tileSet = set.get();
       break;
     }
@@ -186,13 +204,13 @@ void Tile::create(int listIndex) {
   if (!st.tileSet) return;
   TileSet& set = *st.tileSet;
 
-  for (const auto& p : set.getPropertiesForTile(gid)) {
+  for (const auto& p : set.getPropertiesForTile(st.gid)) {
     if (p->name == "configFile") applyConfigFile(st.element, p->value);
     else addProperty(p);
   }
 
   auto sheet = set.imageSheet();
-  double frame = static_cast<double>(gid) - set.firstgid + 1;
+  double frame = static_cast<double>(st.gid) - set.firstgid + 1;
   if (!sheet || frame < 1 || frame > sheet->frameCount()) return;
   int frameNumber = static_cast<int>(frame);
   const platform::SheetFrame* f = sheet->frame(frameNumber);
@@ -210,8 +228,8 @@ void Tile::create(int listIndex) {
 
   double width = owner.numberField("width").value_or(0);
   if (width >= 1) {
-    st.row = static_cast<int>(std::floor((index + width - 1) / width));
-    st.column = static_cast<int>(index - (st.row - 1) * width);
+    st.row = static_cast<int>(std::floor((st.index + width - 1) / width));
+    st.column = static_cast<int>(st.index - (st.row - 1) * width);
   }
 
   auto xRef = numberField("xReference"), yRef = numberField("yReference");
@@ -361,19 +379,85 @@ std::optional<bool> Tile::isOnScreen() const {
 
 Tile* Tile::setImage(double newGid) {
   if (!sprite()) return nullptr;
-  TileLayer& owner = *layer();
-  int at = index;
-  bool listed = isListed();
   destroy();
   // A fresh tile in the same list slot: this object becomes the new tile.
-  *this = Tile(owner, gidFrom(newGid), at, listed);
-  create(at);
+  resetTo(gidFrom(newGid));
+  create();
   build();
   if (auto& sp = sprite()) {
     if (auto* parent = sp->parent()) parent->toFront(sp.get());
     sp->setVisible(true);
   }
   return this;
+}
+
+void TileCells::reserve(size_t n) {
+  n = std::min(n, Tile::kMaxCells);
+  if (n > capacity_) reallocate(n);
+}
+
+void TileCells::grow(size_t atLeast) {
+  size_t next = std::max(atLeast, capacity_ < Tile::kMaxCells / 2 ? capacity_ * 2 : Tile::kMaxCells);
+  reallocate(std::max<size_t>(next, 16));
+}
+
+void TileCells::reallocate(size_t capacity) {
+  capacity = std::min(capacity, Tile::kMaxCells);
+  // The word in front of the cells holds the layer's address.
+  auto* fresh = static_cast<Tile*>(::operator new(sizeof(Tile) * (capacity + 1)));
+  new (fresh) Tile(reinterpret_cast<uintptr_t>(layer_));
+  for (size_t i = 0; i < size_; ++i) new (fresh + 1 + i) Tile(storage_[1 + i].word_);
+  ::operator delete(storage_);
+  storage_ = fresh;
+  capacity_ = capacity;
+}
+
+void TileCells::append(std::span<const uint32_t> gids) {
+  size_t n = std::min(gids.size(), Tile::kMaxCells - size_);
+  if (size_ + n > capacity_) grow(size_ + n);
+  Tile* out = storage_ + 1 + size_;
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t gid = gids[i];
+    new (out + i) Tile(Tile::bareWord(gid, size_ + 1 + i, gid > 0));
+  }
+  size_ += n;
+}
+
+Tile* TileCells::append(uint32_t gid, bool listed) {
+  if (size_ >= Tile::kMaxCells) return nullptr;
+  if (size_ == capacity_) grow(size_ + 1);
+  ++size_;
+  return new (storage_ + size_) Tile(Tile::bareWord(gid, size_, listed));
+}
+
+void TileCells::adopt(Tile::Record* record) {
+  record->slot = records_.size();
+  records_.push_back(record);
+}
+
+void TileCells::forget(Tile::Record* record) {
+  Tile::Record* last = records_.back();
+  records_[record->slot] = last;
+  last->slot = record->slot;
+  records_.pop_back();
+}
+
+void TileCells::clear() {
+  // Bare cells own nothing: only the records are freed.
+  for (Tile::Record* record : records_) delete record;
+  records_.clear();
+  records_.shrink_to_fit();
+  ::operator delete(storage_);
+  storage_ = nullptr;
+  size_ = capacity_ = 0;
+}
+
+void TileCells::shrinkToFit() {
+  if (size_ == 0) {
+    clear();
+    return;
+  }
+  if (size_ < capacity_) reallocate(size_);
 }
 
 }  // namespace tilemap

@@ -3,58 +3,45 @@
 // once its display is made, its tile set, grid position, sprite and the
 // per-tile properties of its gid.
 //
-// A layer holds a tile for every cell, empty cells included, so a tile is
-// kept to 16 bytes: the gid, the index and one pointer. A bare cell points at
-// a link its layer shares among its cells; the tile's own record (properties,
-// fields, display) takes that place on its first write or when its display is
-// made.
+// A layer holds a tile for every cell, empty cells included, so a bare cell
+// is one 64-bit word: the gid, the index and whether the layer lists it. Its
+// layer is found in front of the layer's first cell (see TileCells). The
+// tile's own record (properties, fields, display) takes the word's place on
+// its first write or when its display is made; the record then holds the
+// gid, the index and the layer.
 
 #include "tilemap/Element.h"
 
 #include "platform/display/Display.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace tilemap {
 
 class TileLayer;
 class TileSet;
 
-namespace detail {
-// What a tile's pointer leads to first: its layer, and whether the layer
-// lists the tile among its non-blank cells.
-struct TileLink {
-  TileLayer* layer = nullptr;
-  bool listed = false;
-  bool ownRecord = false;  // the tile's own record, deleted with the tile
-};
-}  // namespace detail
-
 class Tile {
  public:
-  // A bare cell of layer: gid (with the editor's flip bits), 1-based index,
-  // and whether the layer lists it among its non-blank cells.
-  // (Defined in TileLayer.h, where the layer's links are known.)
-  inline Tile(TileLayer& layer, uint32_t gid, int index, bool listed);
-  ~Tile() {
-    if (link_->ownRecord) release();
-  }
+  // Tiles live in their layer's TileCells only.
   Tile(const Tile&) = delete;
   Tile& operator=(const Tile&) = delete;
-  Tile(Tile&& other) noexcept;
-  Tile& operator=(Tile&& other) noexcept;
+
+  // The most cells one layer holds.
+  static constexpr size_t kMaxCells = (size_t{1} << 30) - 1;
 
   // A gid given as a number: a whole number from 0 to 0xFFFFFFFF, else 0
   // (an empty cell).
   static uint32_t gidFrom(double number);
 
-  // Makes the tile's display for list position index (from 1): flip bits,
-  // tile set, per-tile properties, sprite, placement, grid entry. An empty
-  // cell or a gid of no tile set makes nothing.
-  void create(int index);
+  // Makes the tile's display: flip bits, tile set, per-tile properties,
+  // sprite, placement (from its index), grid entry. An empty cell or a gid of
+  // no tile set makes nothing.
+  void create();
   // Makes the tile's body through the physics hook, when HasBody is set and
   // the tile has a sprite. Without a hook only the sprite's owner is set.
   void build();
@@ -113,13 +100,15 @@ class Tile {
   // config files and the body build receive for this tile.
   Element& element();
 
-  TileLayer* layer() const { return link_->layer; }
+  TileLayer* layer() const;
   // Listed among the layer's non-blank cells (CSV and Base64 cells above 0,
   // and tiles added above 0).
-  bool isListed() const { return link_->listed; }
+  bool isListed() const;
 
-  uint32_t gid = 0;  // without the flip bits once created; 0 for an empty cell
-  int index = 0;     // position in the layer's tiles, from 1
+  // Without the flip bits once created; 0 for an empty cell.
+  uint32_t gid() const;
+  // Position in the layer's tiles, from 1.
+  int index() const;
 
   // Made by create(); nothing (or defaults) for a bare cell.
   TileSet* tileSet() const;
@@ -133,14 +122,73 @@ class Tile {
   Value& spriteFields();
 
  private:
+  friend class TileCells;
+  friend class TileLayer;
   struct Record;
-  Record* record() const;
+  static constexpr uint64_t kRecordBit = 1, kListedBit = 2;
+  static uint64_t bareWord(uint32_t gid, size_t index, bool listed) {
+    return uint64_t{gid} << 32 | uint64_t{index} << 2 | (listed ? kListedBit : 0);
+  }
+  explicit Tile(uint64_t word) : word_(word) {}
+  Record* record() const {
+    return word_ & kRecordBit ? reinterpret_cast<Record*>(static_cast<uintptr_t>(word_ & ~kRecordBit)) : nullptr;
+  }
   Record& ensureRecord();
+  // The bare cell of newGid in this tile's place; its record, if any, is gone.
+  void resetTo(uint32_t newGid);
   void setGridPosition(GridPosition cell);
   const Element& readable() const;
-  void release();
-  detail::TileLink* link_;
-  friend class TileLayer;
+  // A bare cell: gid << 32 | index << 2 | listed << 1. With a record: the
+  // record's address | 1.
+  uint64_t word_;
+};
+
+// The cells of a tile layer, in data order: tiles[i] has index i + 1. Holds
+// the layer's address in front of the first cell, so a bare cell finds its
+// layer from its own index, and a list of the tiles' records, so a layer of
+// bare cells goes without a walk over its cells. Tile pointers stay valid
+// until a tile is appended or the cells are cleared.
+class TileCells {
+ public:
+  explicit TileCells(TileLayer& layer) : layer_(&layer) {}
+  TileCells(const TileCells&) = delete;
+  TileCells& operator=(const TileCells&) = delete;
+  ~TileCells() { clear(); }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  size_t capacity() const { return capacity_; }
+  Tile& operator[](size_t i) { return first()[i]; }
+  const Tile& operator[](size_t i) const { return first()[i]; }
+  Tile* begin() { return first(); }
+  Tile* end() { return first() + size_; }
+  const Tile* begin() const { return first(); }
+  const Tile* end() const { return first() + size_; }
+
+  // Room for n cells in all (at most Tile::kMaxCells).
+  void reserve(size_t n);
+  // Bare cells of gids appended, listed when the gid is above 0.
+  void append(std::span<const uint32_t> gids);
+  // One bare cell appended; null when the layer is full.
+  Tile* append(uint32_t gid, bool listed);
+  // Every tile and record gone, the storage freed.
+  void clear();
+  // The storage cut to the cells held.
+  void shrinkToFit();
+
+ private:
+  friend class Tile;
+  Tile* first() const { return storage_ ? storage_ + 1 : nullptr; }
+  void grow(size_t atLeast);
+  void reallocate(size_t capacity);
+  void adopt(Tile::Record* record);
+  void forget(Tile::Record* record);
+
+  TileLayer* layer_;
+  // storage_[0] holds the layer's address; the cells follow.
+  Tile* storage_ = nullptr;
+  size_t size_ = 0, capacity_ = 0;
+  std::vector<Tile::Record*> records_;
 };
 
 }  // namespace tilemap

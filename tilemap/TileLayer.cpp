@@ -28,7 +28,7 @@ std::optional<double> declaredCells(const Element& e) {
 // the map's width, so cells beyond the map have none), and at most the
 // layer's own declared size when that is smaller.
 size_t cellCap(const TileLayer& layer, LoadContext& ctx) {
-  size_t cap = std::min(ctx.limits.maxLayerCells, ctx.cellBudget);
+  size_t cap = std::min({ctx.limits.maxLayerCells, ctx.cellBudget, Tile::kMaxCells - layer.tiles.size()});
   for (auto declared : {declaredCells(*layer.map), declaredCells(layer)})
     if (declared && *declared < static_cast<double>(cap)) cap = static_cast<size_t>(*declared);
   return cap;
@@ -51,10 +51,9 @@ void readData(TileLayer& layer, platform::XmlNode data) {
         ctx.note("layer " + layerName + ": more cells than it can hold, rest dropped");
         break;
       }
-      int position = static_cast<int>(layer.tiles.size()) + 1;
       double gid = 0;
       if (auto g = cell.attribute("gid")) gid = platform::asNumber(decodeText(*g)).value_or(0);
-      auto& tile = layer.tiles.emplace_back(layer, Tile::gidFrom(gid), position, false);
+      Tile& tile = *layer.tiles.append(Tile::gidFrom(gid), false);
       for (platform::XmlAttribute a : cell.attributes())
         if (a.name() != "gid") tile.element().setPropertyFromText(a.name(), a.value());
     }
@@ -65,18 +64,13 @@ void readData(TileLayer& layer, platform::XmlNode data) {
   if (declaredCells(layer)) layer.tiles.reserve(layer.tiles.size() + cap);
   std::string joined;
   auto cells = decodeCells(encoding, comp.value_or(std::string_view()), data.text(joined), cap,
-                           [&](std::span<const uint32_t> gids) {
-                             for (uint32_t gid : gids) {
-                               int position = static_cast<int>(layer.tiles.size()) + 1;
-                               layer.tiles.emplace_back(layer, gid, position, gid > 0);
-                             }
-                           });
+                           [&](std::span<const uint32_t> gids) { layer.tiles.append(gids); });
   if (cells.damaged) ctx.note("layer " + layerName + ": data damaged or larger than the layer, cells kept: " +
                               std::to_string(cells.cells));
   if (cells.notGids > 0)
     ctx.note("layer " + layerName + ": numbers that are no tile id read as empty cells: " +
              std::to_string(cells.notGids));
-  if (layer.tiles.size() < layer.tiles.capacity() / 2) layer.tiles.shrink_to_fit();
+  if (layer.tiles.size() < layer.tiles.capacity() / 2) layer.tiles.shrinkToFit();
   ctx.cellBudget -= std::min(ctx.cellBudget, cells.cells);
 }
 
@@ -100,7 +94,7 @@ Tile* TileLayer::tileAtEntry(int n) {
 std::vector<int> TileLayer::nonBlankTileIndexes() const {
   std::vector<int> out;
   for (const auto& t : tiles)
-    if (t.isListed()) out.push_back(t.index);
+    if (t.isListed()) out.push_back(t.index());
   return out;
 }
 
@@ -112,7 +106,7 @@ std::vector<Tile*> TileLayer::getTilesWithProperty(std::string_view name) {
 }
 
 void TileLayer::enterInGrid(Tile& tile, int column, int row) {
-  if (tile.index >= 1) tileGrid_[gridKey(column, row)] = static_cast<size_t>(tile.index - 1);
+  if (tile.index() >= 1) tileGrid_[gridKey(column, row)] = static_cast<size_t>(tile.index() - 1);
 }
 
 Tile* TileLayer::gridAt(int column, int row) const {
@@ -141,7 +135,7 @@ std::shared_ptr<platform::Group> TileLayer::create() {
   map->ensureWorld();
   group = platform::Group::create();
   if (tiles.size() > 1)
-    for (size_t i = 0; i < tiles.size(); ++i) tiles[i].create(static_cast<int>(i) + 1);
+    for (auto& t : tiles) t.create();
   map->firePropertyListeners(*this, "layer");
   if (hasProperty("IsStatic") && platform::truthy(getPropertyValue("IsStatic")) && tiles.size() > 1) {
     for (auto& t : tiles) {
@@ -168,7 +162,6 @@ void TileLayer::destroy() {
     for (auto& t : tiles)
       if (t.isListed()) t.destroy();
     tiles.clear();
-    tiles.shrink_to_fit();
     tileGrid_.clear();
   }
   if (group) {
@@ -213,10 +206,11 @@ Tile* TileLayer::setTileAt(double gid, Tile::GridPosition p) {
 Tile* TileLayer::createTile(double gid) {
   if (!map->getTileSetFromGID(Value(gid))) return nullptr;
   if (!group) group = platform::Group::create();
-  int position = static_cast<int>(tiles.size()) + 1;
-  Tile& tile = tiles.emplace_back(*this, Tile::gidFrom(gid), position, gid > 0);
+  Tile* added = tiles.append(Tile::gidFrom(gid), gid > 0);
+  if (!added) return nullptr;
+  Tile& tile = *added;
   // The gid's per-tile properties come with create().
-  tile.create(position);
+  tile.create();
   tile.updateGridPosition();
   if (auto& sp = tile.sprite()) {
     if (auto* parent = sp->parent()) parent->toFront(sp.get());

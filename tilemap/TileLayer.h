@@ -1,8 +1,8 @@
 #pragma once
 // A grid of cells, `width` by `height`, read from a `layer` element: every
 // cell is a Tile (empty cells included), in data order, row by row from the
-// top-left cell. The layer's cells point at it through the two links it
-// shares among them, so a layer stays where it was made.
+// top-left cell. The layer's cells find it through the address their storage
+// holds, so a layer stays where it was made.
 
 #include "tilemap/Tile.h"
 
@@ -73,7 +73,7 @@ class TileLayer : public Element {
   Map* map = nullptr;
   // One tile per cell; tiles[i] has index i + 1. Tile pointers stay valid
   // until createTile appends a tile or the layer is destroyed.
-  std::vector<Tile> tiles;
+  TileCells tiles{*this};
   // Positions (from 1) of the listed tiles: the cells whose gid is above 0 in
   // CSV and Base64 data, and tiles added above 0. Each tile knows whether it
   // is listed, so the list is made when asked for.
@@ -89,15 +89,8 @@ class TileLayer : public Element {
   static int64_t gridKey(int column, int row) { return (static_cast<int64_t>(column) << 32) ^ static_cast<uint32_t>(row); }
   // Grid cell to list position (from 0).
   std::unordered_map<int64_t, size_t> tileGrid_;
-  // The links of the bare cells, listed and not.
-  detail::TileLink& sharedLink(bool listed) { return listed ? listedCells_ : otherCells_; }
-  detail::TileLink listedCells_{this, true, false};
-  detail::TileLink otherCells_{this, false, false};
   std::optional<platform::Point> dragOffset_;
   friend class Tile;
 };
-
-inline Tile::Tile(TileLayer& layer, uint32_t gidValue, int indexValue, bool listed)
-    : gid(gidValue), index(indexValue), link_(&layer.sharedLink(listed)) {}
 
 }  // namespace tilemap

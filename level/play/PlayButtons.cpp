@@ -29,7 +29,7 @@ void gatherTiles(LevelScene& level, const GameZone& zone) {
   for (auto& layer : map->tileLayers) {
     for (long long index : indices) {
       tilemap::Tile* tile = layer->tileAtEntry(static_cast<int>(index));
-      if (!tile || tile->gid == 0 || !tile->sprite()) continue;
+      if (!tile || tile->gid() == 0 || !tile->sprite()) continue;
       level.tilesToDelete.push_back(platform::Ref<platform::DisplayObject>(tile->sprite()));
     }
   }

@@ -33,7 +33,7 @@ TEST(TileDisplay, FlipBitsFramesAndPlacement) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
     Tile* t = layer.tileAtEntry(c.entry);
-    EXPECT_EQ(t->gid, c.gid);
+    EXPECT_EQ(t->gid(), c.gid);
     EXPECT_EQ(t->isFlipped(), c.mirrored);
     auto* img = imageOf(t);
     ASSERT_TRUE(img);
@@ -92,7 +92,7 @@ TEST(TileDisplay, LevelFixtureTilesBodiesAndLayers) {
   EXPECT_EQ(bg->tileAtEntry(6)->getPropertyValue("HasBody"), Value(true));
   auto preview = bg->getTilesWithProperty("onPreviewOnly");
   ASSERT_EQ(preview.size(), 1u);
-  EXPECT_EQ(preview[0]->index, 6);
+  EXPECT_EQ(preview[0]->index(), 6);
   EXPECT_EQ(map->getTilesWithProperty("onPreviewOnly").size(), 2u);
   // A 32 x 64 tile stands on its cell's bottom edge and covers the cell above.
   auto* tall = bg->tileAtEntry(13)->getVisual();
@@ -115,7 +115,7 @@ TEST(TileDisplay, LevelFixtureTilesBodiesAndLayers) {
   // Destroy: the tile keeps its gid, is no longer found and shows nothing.
   Tile* t = bg->tileAtEntry(6);
   t->destroy();
-  EXPECT_EQ(t->gid, 6);
+  EXPECT_EQ(t->gid(), 6);
   EXPECT_EQ(t->getVisual(), nullptr);
   EXPECT_TRUE(bg->getTilesWithProperty("onPreviewOnly").empty());
   t->destroy();
@@ -293,7 +293,7 @@ TEST(DisplayRules, TileMoveAndDrag) {
   // setImage replaces the tile in its slot.
   Tile* replaced = t->setImage(3);
   ASSERT_EQ(replaced, map->tileLayers[0]->tileAtEntry(1));
-  EXPECT_EQ(replaced->gid, 3);
+  EXPECT_EQ(replaced->gid(), 3);
   EXPECT_TRUE(replaced->getVisual()->isVisible());
   // createTile appends a tile; a gid of no tile set makes nothing.
   size_t before = map->tileLayers[0]->tiles.size();

@@ -23,7 +23,7 @@ const std::vector<double> kGrid = {
 
 std::vector<double> gidsOf(const TileLayer& layer) {
   std::vector<double> out;
-  for (const auto& t : layer.tiles) out.push_back(t.gid);
+  for (const auto& t : layer.tiles) out.push_back(t.gid());
   return out;
 }
 
@@ -46,7 +46,7 @@ TEST(LayerEncodings, EveryEncodingGivesTheSameGids) {
     ASSERT_EQ(map->tileLayers.size(), 1u);
     const TileLayer& layer = *map->tileLayers[0];
     EXPECT_EQ(gidsOf(layer), kGrid);
-    for (size_t i = 0; i < layer.tiles.size(); ++i) EXPECT_EQ(layer.tiles[i].index, static_cast<int>(i) + 1);
+    for (size_t i = 0; i < layer.tiles.size(); ++i) EXPECT_EQ(layer.tiles[i].index(), static_cast<int>(i) + 1);
     // Only CSV and Base64 data list their non-blank cells.
     EXPECT_EQ(layer.nonBlankTileIndexes(), std::string(name) == "xml" ? std::vector<int>{} : nonBlank(kGrid));
     EXPECT_TRUE(map->context().problems.empty());
@@ -100,9 +100,9 @@ TEST(LayerEncodings, XmlCellsCarryTheirOtherAttributesAsProperties) {
       R"(<layer name="L" width="2" height="1"><data><tile gid="3" alpha="0.5"/><tile/></data></layer>)"));
   const auto& tiles = map->tileLayers[0]->tiles;
   ASSERT_EQ(tiles.size(), 2u);
-  EXPECT_EQ(tiles[0].gid, 3);
+  EXPECT_EQ(tiles[0].gid(), 3);
   EXPECT_EQ(tiles[0].getPropertyValue("alpha"), platform::Value(0.5));
-  EXPECT_EQ(tiles[1].gid, 0);
+  EXPECT_EQ(tiles[1].gid(), 0);
   EXPECT_EQ(tiles[1].getPropertyCount(), 0u);
 }
 

@@ -125,14 +125,70 @@ TEST(MapLookups, LayerTileEntriesCountFromOne) {
       "<layer name=\"L\" width=\"40\" height=\"20\"><data encoding=\"csv\">" + csv + "</data></layer>", R"(width="40" height="20")"));
   TileLayer& layer = *map->tileLayers[0];
   ASSERT_EQ(layer.tiles.size(), 800u);
-  EXPECT_EQ(layer.tileAtEntry(43)->index, 43);
+  EXPECT_EQ(layer.tileAtEntry(43)->index(), 43);
   EXPECT_EQ(layer.tileAtEntry(0), nullptr);
   EXPECT_EQ(layer.tileAtEntry(801), nullptr);
   // Column 3, row 2 is entry 43 once the display has placed the tiles.
   loader.zarn.createVisual(*map);
   Tile* t = layer.getTileAt(Tile::GridPosition{.row = 2, .column = 3});
   ASSERT_TRUE(t);
-  EXPECT_EQ(t->index, 43);
+  EXPECT_EQ(t->index(), 43);
   EXPECT_EQ(layer.getTileAt(platform::Point{70, 40}), t);  // ceil(70/32) = 3, ceil(40/32) = 2
   EXPECT_EQ(layer.getTileAt(Tile::GridPosition{.row = 2, .column = 3}, true), t);
+}
+
+// A bare cell keeps only its gid, index and listing; its layer and its own
+// record (made on a first write or by the display) must survive the layer's
+// cells growing, and replacing tiles in any order must leave every other
+// tile's record in place.
+TEST(MapLookups, CellsKeepTheirLayerAndRecordsThroughGrowthAndReplacement) {
+  tmtest::TestLoader loader;
+  auto map = loader.fromText(tmtest::mapXml(
+      R"(<layer name="L" width="4" height="2"><data encoding="csv">0,2,0,4,5,6,0,8</data></layer>)"));
+  TileLayer& layer = *map->tileLayers[0];
+  ASSERT_EQ(layer.tiles.size(), 8u);
+  Tile& empty = layer.tiles[2];
+  EXPECT_EQ(empty.layer(), &layer);
+  EXPECT_EQ(empty.index(), 3);
+  EXPECT_FALSE(empty.isListed());
+  empty.setProperty("note", Value("kept"));
+  EXPECT_EQ(empty.layer(), &layer);
+  EXPECT_EQ(empty.index(), 3);
+  EXPECT_EQ(empty.gid(), 0u);
+  EXPECT_FALSE(empty.isListed());
+  EXPECT_TRUE(layer.tiles[1].isListed());
+  EXPECT_EQ(layer.tiles[1].gid(), 2u);
+
+  loader.zarn.createVisual(*map);
+  // Replaced first, last and in between: each frees its record and makes another.
+  for (int entry : {2, 8, 5, 2, 4}) {
+    SCOPED_TRACE(entry);
+    Tile* before = layer.tileAtEntry(entry);
+    ASSERT_TRUE(before->sprite());
+    EXPECT_EQ(before->setImage(entry + 10), before);
+    EXPECT_EQ(before->gid(), static_cast<uint32_t>(entry + 10));
+    EXPECT_EQ(before->index(), entry);
+    EXPECT_TRUE(before->isListed());
+  }
+  // Appended tiles move the cells: bare and recorded cells alike still know
+  // their layer, place and properties.
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(layer.createTile(3));
+  EXPECT_EQ(layer.tiles.size(), 48u);
+  const Tile& bare = layer.tiles[6];
+  EXPECT_EQ(bare.layer(), &layer);
+  EXPECT_EQ(bare.index(), 7);
+  EXPECT_EQ(bare.gid(), 0u);
+  EXPECT_EQ(layer.tiles[2].getPropertyValue("note"), Value("kept"));
+  std::vector<uint32_t> gids;
+  for (const auto& t : layer.tiles) gids.push_back(t.gid());
+  std::vector<uint32_t> want = {0, 12, 0, 14, 15, 6, 0, 18};
+  want.resize(48, 3);
+  EXPECT_EQ(gids, want);
+  for (size_t i = 0; i < layer.tiles.size(); ++i) {
+    EXPECT_EQ(layer.tiles[i].index(), static_cast<int>(i) + 1);
+    EXPECT_EQ(layer.tiles[i].layer(), &layer);
+  }
+  EXPECT_EQ(layer.tileAtEntry(48)->getVisual()->parent(), layer.getVisual());
+  map->destroy();
+  EXPECT_TRUE(layer.tiles.empty());
 }

@@ -90,7 +90,7 @@ LevelCensus censusOf(const std::filesystem::path& file, const std::filesystem::p
     for (const auto& [name, property] : layer->getProperties()) count(c, "layer", name, property->value);
     std::set<double> gids;
     for (const auto& tile : layer->tiles)
-      if (tile.gid > 0) gids.insert(tile.gid);
+      if (tile.gid() > 0) gids.insert(tile.gid());
     for (double gid : gids) {
       tilemap::TileSet* set = map->getTileSetFromGID(platform::Value(gid));
       if (!set) continue;

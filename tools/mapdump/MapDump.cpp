@@ -38,7 +38,7 @@ std::string dumpMap(const tilemap::Map& map) {
                                                                                : layer->tiles.size();
     size_t column = 0;
     for (const auto& tile : layer->tiles) {
-      out << (column == 0 ? "" : " ") << platform::formatNumber(tile.gid);
+      out << (column == 0 ? "" : " ") << platform::formatNumber(tile.gid());
       if (++column == rowLength) {
         out << "\n";
         column = 0;
