@@ -10,8 +10,13 @@
 #include "platform/runtime/Runtime.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tilemap {
 
@@ -416,10 +421,24 @@ void TileCells::append(std::span<const uint32_t> gids) {
   size_t n = std::min(gids.size(), Tile::kMaxCells - size_);
   if (size_ + n > capacity_) grow(size_ + n);
   Tile* out = storage_ + 1 + size_;
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t gid = gids[i];
-    new (out + i) Tile(Tile::bareWord(gid, size_ + 1 + i, gid > 0));
+  const uint32_t* in = gids.data();
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Four cells at a time: a bare word's low half (index << 2 | listed << 1)
+  // fits 32 bits, so the words are those halves interleaved with the gids.
+  static_assert(std::endian::native == std::endian::little);
+  const auto first = static_cast<int>((size_ + 1) << 2);
+  __m128i low = _mm_setr_epi32(first, first + 4, first + 8, first + 12);
+  const __m128i step = _mm_set1_epi32(16), listed = _mm_set1_epi32(Tile::kListedBit), zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    __m128i halves = _mm_or_si128(low, _mm_andnot_si128(_mm_cmpeq_epi32(g, zero), listed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi32(halves, g));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 2), _mm_unpackhi_epi32(halves, g));
+    low = _mm_add_epi32(low, step);
   }
+#endif
+  for (; i < n; ++i) new (out + i) Tile(Tile::bareWord(in[i], size_ + 1 + i, in[i] > 0));
   size_ += n;
 }
 

@@ -129,6 +129,8 @@ class Tile {
   static uint64_t bareWord(uint32_t gid, size_t index, bool listed) {
     return uint64_t{gid} << 32 | uint64_t{index} << 2 | (listed ? kListedBit : 0);
   }
+  // Trivial, so that the cells' storage holds tiles as soon as their words are written.
+  Tile() = default;
   explicit Tile(uint64_t word) : word_(word) {}
   Record* record() const {
     return word_ & kRecordBit ? reinterpret_cast<Record*>(static_cast<uintptr_t>(word_ & ~kRecordBit)) : nullptr;

@@ -147,6 +147,8 @@ TEST(LayerEncodings, ALargeCompressedLayerDecodesWhole) {
                                               "width=\"" + size + "\" height=\"" + size + "\""));
     ASSERT_TRUE(map);
     EXPECT_EQ(gidsOf(*map->tileLayers[0]), expected);
+    // Every listed cell keeps its own place across the runs the cells came in.
+    EXPECT_EQ(map->tileLayers[0]->nonBlankTileIndexes(), nonBlank(expected));
     EXPECT_TRUE(map->context().problems.empty());
   }
 }
