@@ -24,12 +24,21 @@ struct LoadContext;
 namespace detail {
 // One name of an element: its property (null when only a field has the
 // name) and its field (null when unset). An element keeps one small vector
-// of these, so a property costs no node of its own.
+// of these, so a property costs no node of its own. The name is kept once
+// per map, in its LoadContext's names.
+//
+// A property read from a level file gets no record of its own until one is
+// asked for: until then it stands as the shared mark below and its value is
+// the field's (which it equals until either changes).
 struct Slot {
-  std::string name;
+  const std::string* name;
   std::shared_ptr<Property> property;
   Value field;
 };
+const Property* propertyMark();
+inline bool isMarked(const Slot& slot) { return slot.property.get() == propertyMark(); }
+// The property's value: the record's, or for a marked property the field's.
+inline const Value& propertyValue(const Slot& slot) { return isMarked(slot) ? slot.field : slot.property->value; }
 }  // namespace detail
 
 // An element's properties in name order, read in place: (name, property)
@@ -45,7 +54,7 @@ class PropertyTable {
     using iterator_category = std::forward_iterator_tag;
     iterator() = default;
     iterator(const detail::Slot* at, const detail::Slot* end) : at_(at), end_(end) { skipFields(); }
-    Entry operator*() const { return {at_->name, at_->property}; }
+    Entry operator*() const { return {*at_->name, at_->property}; }
     iterator& operator++() {
       ++at_;
       skipFields();
@@ -96,12 +105,21 @@ class Element {
   // Re-decodes an existing property from raw (no seed rule), or makes a new
   // one (full rule) and adds it. The mirror field follows by the kind's rule.
   std::shared_ptr<Property> setProperty(const std::string& name, const Value& raw);
-  // setProperty with a text raw value, as read from a level file.
-  std::shared_ptr<Property> setPropertyFromText(std::string_view name, std::string_view text);
+  // setProperty with a text raw value, as read from a level file. A new
+  // property gets its record only when one is asked for.
+  void setPropertyFromText(std::string_view name, std::string_view text);
   std::shared_ptr<Property> getProperty(std::string_view name) const;
   // The decoded value, or null.
   Value getPropertyValue(std::string_view name) const;
   PropertyTable getProperties() const;
+  // Each property's name and value, in name order, read in place: no record
+  // is made or handed out. f must not change the element.
+  template <class F>
+  void forEachPropertyValue(F&& f) const {
+    if (!sorted_) sortSlots();
+    for (const detail::Slot& slot : slots_)
+      if (slot.property) f(*slot.name, detail::propertyValue(slot));
+  }
   size_t getPropertyCount() const { return propertyCount_; }
   bool hasProperty(std::string_view name) const;
   // Stores the property under its name (shared, not copied), sets the mirror
@@ -127,17 +145,17 @@ class Element {
   ~Element() = default;
 
  private:
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-  };
-  using Index = std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>>;
+  using Index = std::unordered_map<std::string_view, uint32_t>;
 
   detail::Slot* find(std::string_view name) const;
   // The slot of name, appended (no property, no field) when there is none.
   detail::Slot& slotFor(std::string_view name);
   void erase(detail::Slot& slot);
   void setFieldOf(detail::Slot& slot, Value v);
+  // The slot's record, made for a marked property.
+  const std::shared_ptr<Property>& recordOf(detail::Slot& slot) const;
+  // A marked property gets its record before the field changes on its own.
+  void keepPropertyValue(detail::Slot& slot);
   std::shared_ptr<Property> redecode(detail::Slot& slot, const Value& raw);
   void sortSlots() const;
   void indexSlots() const;

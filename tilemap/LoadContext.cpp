@@ -8,4 +8,10 @@ void LoadContext::note(std::string line) {
   if (problems.size() < kMaxProblems) problems.push_back(std::move(line));
 }
 
+const std::string* NamePool::keep(std::string_view name) {
+  auto it = names_.find(name);
+  if (it == names_.end()) it = names_.emplace(name).first;
+  return &*it;
+}
+
 }  // namespace tilemap

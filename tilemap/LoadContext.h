@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -32,6 +34,27 @@ struct LoadLimits {
   size_t maxConfigFileBytes = 1u << 20;
 };
 
+// The property and field names of one map's elements, each kept once; a
+// kept name stays where it is until the pool goes. A copy starts empty (the
+// elements of a map refer to their own map's names); a moved pool keeps them.
+class NamePool {
+ public:
+  NamePool() = default;
+  NamePool(const NamePool&) {}
+  NamePool& operator=(const NamePool&) { return *this; }
+  NamePool(NamePool&&) noexcept = default;
+  NamePool& operator=(NamePool&&) noexcept = default;
+
+  const std::string* keep(std::string_view name);
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_set<std::string, Hash, std::equal_to<>> names_;
+};
+
 struct LoadContext {
   platform::Random* random = nullptr;    // seed values (null: seed texts stay texts)
   const platform::System* system = nullptr;  // resource and documents directories
@@ -50,6 +73,8 @@ struct LoadContext {
   std::map<std::string, platform::Value> configCache;
   // The Property records the loader reads from the map's files.
   PropertyStore properties;
+  // The names of the map's properties and fields.
+  NamePool names;
 };
 
 }  // namespace tilemap

@@ -109,7 +109,7 @@ void Object::create() {
       auto image = platform::ImageObject::create(sheet->path(), f->width, f->height);
       image->source = f->source;
       sprite = image;
-      for (const auto& [name, p] : getProperties()) copyField(*sprite, name, p->value, spriteFields());
+      forEachPropertyValue([&](const std::string& name, const Value& value) { copyField(*sprite, name, value, spriteFields()); });
       applyFillColor(*sprite, field("fillColor"));
       group.insertObject(sprite);
       if (map->isOrthogonal()) {
@@ -137,7 +137,7 @@ void Object::create() {
           h = size->height;
         }
         sprite = platform::ImageObject::create(path->string(), w, h);
-        for (const auto& [name, p] : getProperties()) copyField(*sprite, name, p->value, spriteFields());
+        forEachPropertyValue([&](const std::string& name, const Value& value) { copyField(*sprite, name, value, spriteFields()); });
         applyFillColor(*sprite, field("fillColor"));
         group.insertObject(sprite);
       }

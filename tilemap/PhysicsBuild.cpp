@@ -168,12 +168,12 @@ void setUpWorld(platform::PhysicsWorld& world, Map& map) {
 
 void copyOntoCarrier(platform::DisplayObject& carrier, const Element& element, Value& fields,
                      const platform::Body& body) {
-  for (const auto& [name, property] : element.getProperties()) {
-    if (isBodyParameter(name)) continue;
-    copyField(carrier, name, property->value, fields);
+  element.forEachPropertyValue([&](const std::string& name, const Value& value) {
+    if (isBodyParameter(name)) return;
+    copyField(carrier, name, value, fields);
     if (name == "isSensor" && body)
-      if (auto on = flagValue(property->value)) body.setSensor(*on);
-  }
+      if (auto on = flagValue(value)) body.setSensor(*on);
+  });
 }
 
 void buildObjectBody(platform::PhysicsWorld& world, Object& object) {

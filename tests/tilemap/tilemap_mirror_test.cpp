@@ -20,25 +20,32 @@ const char* kAllKinds = R"(<map version="1.0" orientation="orthogonal" width="2"
  <objectgroup name="O"><object name="o" x="1" y="2"/></objectgroup>
 </map>)";
 
+struct KindCase {
+  const char* kind;
+  Element* element;
+  bool followsSet;
+  bool clearedOnRemove;
+};
+
+// The five kinds read from the file's elements (a tile's element is made on need).
+std::vector<KindCase> fileKinds(Map& map) {
+  return {
+      {"map", &map, true, true},
+      {"tileSet", map.tileSets[0].get(), false, false},
+      {"tileLayer", map.tileLayers[0].get(), false, false},
+      {"objectLayer", map.objectLayers[0].get(), false, false},
+      {"object", map.objectLayers[0]->objects[0].get(), false, false},
+  };
+}
+
 }  // namespace
 
 TEST(MirrorRules, EachKindsFieldOnSetAndRemove) {
   tmtest::TestLoader loader;
   auto map = loader.fromText(kAllKinds);
   loader.zarn.createVisual(*map);
-  struct Case {
-    const char* kind;
-    Element* element;
-    bool followsSet;
-    bool clearedOnRemove;
-  } cases[] = {
-      {"map", map.get(), true, true},
-      {"tileSet", map->tileSets[0].get(), false, false},
-      {"tileLayer", map->tileLayers[0].get(), false, false},
-      {"objectLayer", map->objectLayers[0].get(), false, false},
-      {"object", map->objectLayers[0]->objects[0].get(), false, false},
-      {"tile", &map->tileLayers[0]->tileAtEntry(1)->element(), true, false},
-  };
+  auto cases = fileKinds(*map);
+  cases.push_back({"tile", &map->tileLayers[0]->tileAtEntry(1)->element(), true, false});
   for (const auto& c : cases) {
     Element& e = *c.element;
     SCOPED_TRACE(c.kind);
@@ -132,5 +139,68 @@ TEST(MirrorRules, ManyNamesListInNameOrderThroughAddsAndRemoves) {
     lookUpEach();
     EXPECT_EQ(e.field("onlyAField"), Value(1));
     EXPECT_FALSE(e.hasProperty("onlyAField"));
+  }
+}
+
+// Properties read from the file get their records only when asked for; until
+// then the field stands for the value. Whatever is asked first, each kind's
+// rule must hold as for a property with its record.
+TEST(MirrorRules, PropertiesFromTheFileKeepTheRulesWhateverIsAskedFirst) {
+  const char* text = R"(<map version="1.0" orientation="orthogonal" width="2" height="1" tilewidth="32" tileheight="32" a="one" b="[1,2]" c="true">
+ <tileset firstgid="1" name="ground" tilewidth="32" tileheight="32" a="one" b="[1,2]" c="true"><image source="g.png" width="64" height="32"/></tileset>
+ <layer name="L" width="2" height="1" a="one" b="[1,2]" c="true"><data encoding="csv">1,1</data></layer>
+ <objectgroup name="O" a="one" b="[1,2]" c="true"><object name="o" x="1" y="2" a="one" b="[1,2]">
+  <properties><property name="c" value="true"/></properties></object></objectgroup>
+</map>)";
+  tmtest::TestLoader loader;
+  auto map = loader.fromText(text);
+  const Value list = Value::array({1, 2});
+  for (const auto& c : fileKinds(*map)) {
+    Element& e = *c.element;
+    SCOPED_TRACE(c.kind);
+    std::map<std::string, Value> walked;
+    e.forEachPropertyValue([&](const std::string& name, const Value& value) { walked[name] = value; });
+    EXPECT_EQ(walked.size(), e.getPropertyCount());
+    EXPECT_EQ(walked["a"], Value("one"));
+    EXPECT_EQ(walked["b"], list);
+
+    // a: the field moved on its own, then the record asked for and changed in place.
+    e.setField("a", Value(77));
+    EXPECT_EQ(e.getPropertyValue("a"), Value("one"));
+    auto a = e.getProperty("a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->getName(), "a");
+    EXPECT_EQ(a->getValue(), Value("one"));
+    EXPECT_EQ(e.getProperty("a"), a);
+    a->value = Value("direct");
+    EXPECT_EQ(e.field("a"), Value(77));
+    e.clearField("a");
+    EXPECT_TRUE(e.hasProperty("a"));
+    EXPECT_EQ(e.getPropertyValue("a"), Value("direct"));
+
+    // b: set again and removed without its record asked for.
+    e.setProperty("b", Value("5"));
+    EXPECT_EQ(e.getPropertyValue("b"), Value(5));
+    EXPECT_EQ(e.field("b"), c.followsSet ? Value(5) : list);
+    e.removeProperty("b");
+    EXPECT_FALSE(e.hasProperty("b"));
+    EXPECT_EQ(e.field("b"), c.clearedOnRemove ? Value() : (c.followsSet ? Value(5) : list));
+
+    // c: asked for first, then listed: the listing hands out the same records.
+    auto c0 = e.getProperty("c");
+    ASSERT_TRUE(c0);
+    EXPECT_EQ(c0->getName(), "c");
+    EXPECT_EQ(c0->getValue(), Value(true));
+    for (const auto& [name, p] : e.getProperties()) {
+      EXPECT_EQ(p->getName(), name);
+      EXPECT_EQ(e.getProperty(name), p);
+    }
+    e.setField("c", Value(false));
+    EXPECT_EQ(e.getProperty("c"), c0);
+    walked.clear();
+    e.forEachPropertyValue([&](const std::string& name, const Value& value) { walked[name] = value; });
+    EXPECT_EQ(walked["c"], Value(true));
+    EXPECT_EQ(walked["a"], Value("direct"));
+    EXPECT_EQ(walked.count("b"), 0u);
   }
 }
