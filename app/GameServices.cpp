@@ -1,6 +1,5 @@
 #include "app/GameServices.h"
 
-#include "platform/audio/MixerAudio.h"
 #include "platform/audio/RecordingAudio.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/DesktopAlert.h"
@@ -70,17 +69,8 @@ GameServices::GameServices(platform::Engine& engine, GameServicesDef def)
   traceObserver_ = analytics_.addObserver([this](std::string_view name) { engine_.trace("event " + std::string(name)); });
   if (!audio_) {
     auto now = [&rt = engine.runtime()] { return rt.now(); };
-    if (!engine.headless()) audio_ = platform::MixerAudio::open();
-    if (auto* mixer = dynamic_cast<platform::MixerAudio*>(audio_.get())) {
-      // The effects loaded at start-up decode one a frame from the second
-      // frame on: the first is shown without waiting for one.
-      engine.addFramePrologue([mixer, &rt = engine.runtime()] {
-        GameServices* s = current();
-        if (s && s->audio_.get() == mixer && rt.frameCount() > 1) mixer->decodeNext();
-      });
-    }
-    if (!audio_) {
-      auto recording = std::make_unique<platform::RecordingAudio>(now, engine.headless());
+    if (engine.headless()) {
+      auto recording = std::make_unique<platform::RecordingAudio>(now, true);
       recording->onCall = [this](const platform::AudioCall& call) {
         if (call.op != platform::AudioCall::Op::Play || !call.ok) return;
         std::string name = sounds_ ? sounds_->nameOfFile(call.path) : std::string();
@@ -88,6 +78,10 @@ GameServices::GameServices(platform::Engine& engine, GameServicesDef def)
       };
       recording_ = recording.get();
       audio_ = std::move(recording);
+    } else {
+      // The device opens, and the sounds loaded at start-up decode, on a
+      // thread of its own; the first play waits for it.
+      audio_ = platform::openAudio(now);
     }
   }
   sounds_ = std::make_unique<SoundBank>(*audio_, engine.runtime(), engine.system(), owner_);

@@ -36,7 +36,7 @@ namespace glorp {
 
 struct GameServicesDef {
   // The audio backend; null: a recording one headless (its plays traced as
-  // "sound <name>"), the sound device windowed (recording when it won't open).
+  // "sound <name>"), the sound device windowed (silent when it won't open).
   std::unique_ptr<platform::Audio> audio{};
   // The game network; null: none on this desktop.
   std::unique_ptr<platform::GameNetwork> gameNetwork{};
@@ -75,8 +75,8 @@ class GameServices {
   Flags& flags() { return flags_; }
   SoundBank& sounds() { return *sounds_; }
   platform::Audio& audio() { return *audio_; }
-  // The recording backend these services made (headless, or no sound
-  // device), whose plays are traced; null for the device or an injected one.
+  // The recording backend these services made headless, whose plays are
+  // traced; null for the device or an injected one.
   platform::RecordingAudio* recordingAudio() { return recording_; }
   platform::GameNetwork& gameNetwork() { return *network_; }
   AchievementSync& achievements() { return *achievements_; }

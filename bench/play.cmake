@@ -2,5 +2,5 @@
 # and physics, its physics step alone, and the frame drawn headless.
 glorp_bench(bench_play_frame
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/play_frame.cpp ${CMAKE_CURRENT_LIST_DIR}/headless_main.cpp
-  LIBS glorp_game glorp_script_core platform_render)
+  LIBS glorp_game glorp_script_core platform_render SDL2_image::SDL2_image)
 add_dependencies(bench_play_frame glorp_assets)

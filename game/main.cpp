@@ -1,10 +1,16 @@
 // glorp-zida: the game in a window.
 
 #include "game/Game.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Renderer.h"
+#include "platform/system/LateLibrary.h"
 #include "platform/system/Memory.h"
+#include "platform/system/StartUpThread.h"
 
 int main(int, char** argv) {
+  // Work of the start that runs beside the main thread.
+  platform::StartUpThread startUpThread;
   // One level after another reuses the memory of the last.
   platform::keepFreedMemory(platform::kKeptFreedMemory);
   platform::EngineOptions opts;
@@ -12,6 +18,13 @@ int main(int, char** argv) {
   opts.resourceRoot = platform::System::defaultResourceRoot(argv[0]);
   opts.documentsDir = platform::System::defaultDocumentsDir();
   platform::Engine engine(opts);
+  // The window and SDL's video first: starting the video loads a library,
+  // which would wait for a load on the start-up thread. Then the libraries
+  // of pictures and text load there while the game starts, and the mixer;
+  // the audio device opens next, and the start-up sounds decode there.
+  engine.renderer();
+  platform::preloadLibraries(platform::renderLibraries());
+  platform::preloadLibraries(platform::audioLibraries());
   engine.system().info().deviceId = platform::System::loadDeviceId(opts.documentsDir);
   glorp::Game game(engine);
   // The player has been told why in a message box.

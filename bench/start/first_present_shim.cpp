@@ -11,9 +11,20 @@
 #include <cstdlib>
 #include <ctime>
 
+namespace {
+
+using Present = void (*)(SDL_Renderer*);
+
+// Looked up before the program starts: a lookup at the present would wait
+// for any library another thread of the program is loading then.
+Present real = nullptr;
+__attribute__((constructor)) void findRealPresent() {
+  real = reinterpret_cast<Present>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
+}
+
+}  // namespace
+
 extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
-  using Present = void (*)(SDL_Renderer*);
-  static Present real = reinterpret_cast<Present>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
   if (real) real(renderer);
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);

@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -84,8 +86,13 @@ class Audio {
 
 // The audio device with the SDL mixer when it opens; otherwise, with a log
 // line, a silent backend that plays nothing but keeps handles and timing
-// (RecordingAudio without a log). now is the game clock in ms; only the
-// silent backend reads it.
+// (RecordingAudio without a log). The device opens on a thread of its own,
+// and the first play waits for it (DeviceAudio). now is the game clock in
+// ms; only the silent backend reads it.
 std::unique_ptr<Audio> openAudio(std::function<int64_t()> now);
+
+// The libraries audio loads while the game runs, for a preload
+// (LateLibrary.h).
+std::vector<std::string> audioLibraries();
 
 }  // namespace platform

@@ -1,24 +1,42 @@
 #include "platform/audio/MixerAudio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 
+#include "platform/audio/Mixer.h"
+#include "platform/system/StartUpThread.h"
 #include "platform/system/Log.h"
 
 namespace platform {
 namespace {
 
-bool gOpen = false;
+using audio_detail::Mixer;
+
+std::atomic<bool> gOpen = false;
+
+// The mixer of an open MixerAudio: loaded, since open() succeeded.
+const Mixer& mix() { return *audio_detail::mixer(); }
 
 int mixerVolume(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * MIX_MAX_VOLUME)); }
 
-// Whether the file starts like a sound the mixer decodes (Ogg, WAVE, AIFF,
-// FLAC, VOC or MP3), without decoding it.
+bool startSdlAudio() {
+  std::lock_guard lock(sdlSubsystemMutex());
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
+  platform::log("audio", std::string("cannot start SDL audio: ") + SDL_GetError());
+  return false;
+}
+
+void stopSdlAudio() {
+  std::lock_guard lock(sdlSubsystemMutex());
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Whether the file starts like a sound the mixer decodes, without decoding it.
 bool looksLikeSound(const std::filesystem::path& path) {
   char head[12] = {};
   std::ifstream in(path, std::ios::binary);
@@ -31,39 +49,48 @@ bool looksLikeSound(const std::filesystem::path& path) {
 
 }  // namespace
 
+bool MixerAudio::checkSoundFile(const std::filesystem::path& path) {
+  if (looksLikeSound(path)) return true;
+  platform::log("audio", std::string("cannot load ") + path.string() + ": missing, unreadable or not a sound file");
+  return false;
+}
+
 std::unique_ptr<MixerAudio> MixerAudio::open() {
-  if (gOpen) {
+  const Mixer* m = audio_detail::mixer();
+  if (!m) return nullptr;
+  if (gOpen.exchange(true)) {
     platform::log("audio", "the mixer is open already");
     return nullptr;
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    platform::log("audio", std::string("cannot start SDL audio: ") + SDL_GetError());
+  if (!startSdlAudio()) {
+    gOpen = false;
     return nullptr;
   }
-  if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
+  if ((m->Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
     platform::log("audio", std::string("no Ogg Vorbis decoder: ") + Mix_GetError());
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (m->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     platform::log("audio", std::string("cannot open the audio device: ") + Mix_GetError());
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m->Quit();
+    stopSdlAudio();
+    gOpen = false;
     return nullptr;
   }
-  Mix_AllocateChannels(kChannels);
-  gOpen = true;
+  m->AllocateChannels(kChannels);
   return std::unique_ptr<MixerAudio>(new MixerAudio());
 }
 
 MixerAudio::~MixerAudio() {
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
+  const Mixer& m = mix();
+  m.HaltChannel(-1);
+  m.HaltMusic();
   for (Loaded& l : sounds_) {
-    if (l.chunk) Mix_FreeChunk(l.chunk);
-    if (l.music) Mix_FreeMusic(l.music);
+    if (l.chunk) m.FreeChunk(l.chunk);
+    if (l.music) m.FreeMusic(l.music);
   }
-  Mix_CloseAudio();
-  Mix_Quit();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  m.CloseAudio();
+  m.Quit();
+  stopSdlAudio();
   gOpen = false;
 }
 
@@ -74,53 +101,83 @@ std::optional<Sound> MixerAudio::loadStream(const std::filesystem::path& path) {
 std::optional<Sound> MixerAudio::load(const std::filesystem::path& path, bool stream) {
   auto key = std::make_pair(path.lexically_normal().string(), stream);
   if (auto it = byPath_.find(key); it != byPath_.end()) return it->second;
+  if (!checkSoundFile(path)) return std::nullopt;
   Loaded l;
   l.stream = stream;
-  if (looksLikeSound(path)) l.pending = path.string();
-  if (l.pending.empty()) {
-    platform::log("audio", std::string("cannot load ") + path.string() + ": missing, unreadable or not a sound file");
-    return std::nullopt;
+  l.pending = path.string();
+  Sound s;
+  {
+    std::lock_guard lock(mutex_);
+    sounds_.push_back(std::move(l));
+    s.id = static_cast<uint32_t>(sounds_.size());
   }
-  sounds_.push_back(l);
-  Sound s{static_cast<uint32_t>(sounds_.size())};
   byPath_.emplace(key, s);
   return s;
 }
 
-void MixerAudio::decode(Loaded& l) {
+void MixerAudio::decode(size_t index) {
+  std::unique_lock lock(mutex_);
+  Loaded& l = sounds_[index];
+  decoded_.wait(lock, [&] { return !l.decoding; });
   if (l.pending.empty()) return;
-  if (l.stream) {
-    l.music = Mix_LoadMUS(l.pending.c_str());
-    if (!l.music) platform::log("audio", std::string("cannot open ") + l.pending + ": " + Mix_GetError());
-    l.pending.clear();
-    return;
+  l.decoding = true;
+  const std::string file = l.pending;
+  const bool stream = l.stream;
+  lock.unlock();
+  const Mixer& m = mix();
+  Mix_Chunk* chunk = nullptr;
+  Mix_Music* music = nullptr;
+  if (stream) {
+    music = m.LoadMUS(file.c_str());
+    if (!music) platform::log("audio", std::string("cannot open ") + file + ": " + Mix_GetError());
+  } else {
+    if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+      // The file stays ours to close: the mixer drops it without closing on
+      // some failed decodes when it is told to close it itself.
+      chunk = m.LoadWAV_RW(rw, 0);
+      SDL_RWclose(rw);
+    }
+    if (!chunk) platform::log("audio", std::string("cannot decode ") + file + ": " + Mix_GetError());
   }
-  if (SDL_RWops* file = SDL_RWFromFile(l.pending.c_str(), "rb")) {
-    // The file stays ours to close: the mixer drops it without closing on
-    // some failed decodes when it is told to close it itself.
-    l.chunk = Mix_LoadWAV_RW(file, 0);
-    SDL_RWclose(file);
-  }
-  if (!l.chunk) platform::log("audio", std::string("cannot decode ") + l.pending + ": " + Mix_GetError());
+  lock.lock();
+  l.chunk = chunk;
+  l.music = music;
   l.pending.clear();
+  l.decoding = false;
+  decoded_.notify_all();
 }
 
 bool MixerAudio::decodeNext() {
-  for (; nextDecode_ < sounds_.size(); ++nextDecode_) {
-    if (sounds_[nextDecode_].pending.empty()) continue;
-    decode(sounds_[nextDecode_++]);
-    return true;
+  size_t index = 0;
+  {
+    std::lock_guard lock(mutex_);
+    while (nextDecode_ < sounds_.size() && (sounds_[nextDecode_].pending.empty() || sounds_[nextDecode_].decoding))
+      ++nextDecode_;
+    if (nextDecode_ == sounds_.size()) return false;
+    index = nextDecode_++;
   }
-  return false;
+  decode(index);
+  return true;
+}
+
+size_t MixerAudio::undecoded() const {
+  std::lock_guard lock(mutex_);
+  size_t n = 0;
+  for (const Loaded& l : sounds_) n += l.pending.empty() ? 0 : 1;
+  return n;
 }
 
 bool MixerAudio::channelPlaying(int channel) const {
-  if (channel == streamChannel_ && Mix_PlayingMusic()) return true;
-  return Mix_Playing(channel - 1) != 0;
+  const Mixer& m = mix();
+  if (channel == streamChannel_ && m.PlayingMusic()) return true;
+  return m.Playing(channel - 1) != 0;
 }
 
 Playback MixerAudio::play(Sound sound, PlayDef def) {
-  if (!sound.valid() || sound.id > sounds_.size()) return {};
+  {
+    std::lock_guard lock(mutex_);
+    if (!sound.valid() || sound.id > sounds_.size()) return {};
+  }
   int channel = def.channel;
   if (channel == 0) {
     channel = book_.firstFree([this](int c) { return !channelPlaying(c); });
@@ -131,17 +188,24 @@ Playback MixerAudio::play(Sound sound, PlayDef def) {
   } else if (!book_.inRange(channel)) {
     return {};
   }
-  Loaded& l = sounds_[sound.id - 1];
-  decode(l);  // its first play, before its turn came
-  if (!l.chunk && !l.music) return {};
+  decode(sound.id - 1);  // its first play, before its turn came
+  Mix_Chunk* chunk = nullptr;
+  Mix_Music* music = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    chunk = sounds_[sound.id - 1].chunk;
+    music = sounds_[sound.id - 1].music;
+  }
+  if (!chunk && !music) return {};
+  const Mixer& m = mix();
   int sdl = channel - 1;
-  if (l.music) {
+  if (music) {
     // The stream takes the channel: whatever effect plays there ends.
-    Mix_HaltChannel(sdl);
-    Mix_HaltMusic();
+    m.HaltChannel(sdl);
+    m.HaltMusic();
     // The music track counts plays, channels count repeats.
     int plays = def.loops < 0 ? -1 : def.loops + 1;
-    int rc = def.fadeInMs > 0 ? Mix_FadeInMusic(l.music, plays, def.fadeInMs) : Mix_PlayMusic(l.music, plays);
+    int rc = def.fadeInMs > 0 ? m.FadeInMusic(music, plays, def.fadeInMs) : m.PlayMusic(music, plays);
     if (rc != 0) {
       platform::log("audio", std::string("cannot play a stream: ") + Mix_GetError());
       streamChannel_ = 0;
@@ -150,12 +214,11 @@ Playback MixerAudio::play(Sound sound, PlayDef def) {
     streamChannel_ = channel;
   } else {
     if (channel == streamChannel_) {
-      Mix_HaltMusic();
+      m.HaltMusic();
       streamChannel_ = 0;
     }
     int loops = def.loops < 0 ? -1 : def.loops;
-    int rc =
-        def.fadeInMs > 0 ? Mix_FadeInChannel(sdl, l.chunk, loops, def.fadeInMs) : Mix_PlayChannel(sdl, l.chunk, loops);
+    int rc = def.fadeInMs > 0 ? m.FadeInChannel(sdl, chunk, loops, def.fadeInMs) : m.PlayChannel(sdl, chunk, loops);
     if (rc < 0) {
       platform::log("audio", std::string("cannot play an effect: ") + Mix_GetError());
       return {};
@@ -167,10 +230,10 @@ Playback MixerAudio::play(Sound sound, PlayDef def) {
 void MixerAudio::stop(Playback playback) {
   if (!book_.current(playback)) return;
   if (playback.channel == streamChannel_) {
-    Mix_HaltMusic();
+    mix().HaltMusic();
     streamChannel_ = 0;
   } else {
-    Mix_HaltChannel(playback.channel - 1);
+    mix().HaltChannel(playback.channel - 1);
   }
 }
 
@@ -179,30 +242,30 @@ bool MixerAudio::isPlaying(Playback playback) const {
 }
 
 void MixerAudio::stopAll() {
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
+  mix().HaltChannel(-1);
+  mix().HaltMusic();
   streamChannel_ = 0;
 }
 
 void MixerAudio::pauseAll() {
-  Mix_Pause(-1);
-  Mix_PauseMusic();
+  mix().Pause(-1);
+  mix().PauseMusic();
 }
 
 void MixerAudio::resumeAll() {
-  Mix_Resume(-1);
-  Mix_ResumeMusic();
+  mix().Resume(-1);
+  mix().ResumeMusic();
 }
 
 int MixerAudio::reserveChannels(int count) {
   int n = book_.reserve(count);
-  Mix_ReserveChannels(n);
+  mix().ReserveChannels(n);
   return n;
 }
 
 void MixerAudio::setVolume(double volume) {
-  Mix_MasterVolume(mixerVolume(volume));
-  Mix_VolumeMusic(mixerVolume(volume));
+  mix().MasterVolume(mixerVolume(volume));
+  mix().VolumeMusic(mixerVolume(volume));
 }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/render/FontLibrary.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/codec/Utf8.h"
+#include "platform/render/MediaLibraries.h"
 #include "platform/system/Log.h"
 
 namespace platform::render_detail {
@@ -75,18 +75,28 @@ int ttfAlign(TextAlign a) {
 }  // namespace
 
 void FontLibrary::FontCloser::operator()(_TTF_Font* f) const {
-  if (f) TTF_CloseFont(f);
+  if (f) ttfLibrary()->CloseFont(f);  // a font was opened: the library is loaded
 }
 
-FontLibrary::FontLibrary(std::filesystem::path resourceRoot) : root_(std::move(resourceRoot)) {
-  ttfReady_ = TTF_Init() == 0;
-  if (!ttfReady_) platform::log("render", std::string("text unavailable: ") + TTF_GetError());
-}
+FontLibrary::FontLibrary(std::filesystem::path resourceRoot) : root_(std::move(resourceRoot)) {}
 
 FontLibrary::~FontLibrary() {
   // Fonts must close while the font engine is still up.
   fonts_.clear();
-  if (ttfReady_) TTF_Quit();
+  if (ttf_) ttf_->Quit();
+}
+
+const TtfLibrary* FontLibrary::ttf() {
+  if (ttfTried_) return ttf_;
+  ttfTried_ = true;
+  const TtfLibrary* t = ttfLibrary();
+  if (!t) return nullptr;
+  if (t->Init() != 0) {
+    platform::log("render", std::string("text unavailable: ") + TTF_GetError());
+    return nullptr;
+  }
+  ttf_ = t;
+  return ttf_;
 }
 
 std::string fallbackFont(const std::filesystem::path& root) {
@@ -109,7 +119,7 @@ std::string FontLibrary::fontPath(const std::string& name) {
 }
 
 _TTF_Font* FontLibrary::open(const std::string& name, int pixelSize) {
-  if (!ttfReady_) return nullptr;
+  if (!ttf()) return nullptr;
   std::string path = fontPath(name);
   if (path.empty()) {
     if (reported_.insert(name).second) platform::log("render", std::string("no font file for \"") + name + "\"");
@@ -118,7 +128,7 @@ _TTF_Font* FontLibrary::open(const std::string& name, int pixelSize) {
   pixelSize = std::clamp(pixelSize, 1, 2000);
   std::string key = path + "|" + std::to_string(pixelSize);
   if (FontPtr* f = fonts_.find(key)) return f->get();
-  TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+  TTF_Font* f = ttf_->OpenFont(path.c_str(), pixelSize);
   if (!f) {
     if (reported_.insert(name).second)
       platform::log("render", std::string("cannot open font ") + path + ": " + TTF_GetError());
@@ -139,16 +149,16 @@ TextMetrics FontLibrary::measure(const TextObject& t) {
     // No font at all: fall back to an estimate so layout still works.
     m = {0.55 * t.size * static_cast<double>(t.text().size()), 1.2 * t.size};
   } else if (t.text().empty()) {
-    m = {0, static_cast<double>(TTF_FontHeight(font))};
+    m = {0, static_cast<double>(ttf_->FontHeight(font))};
   } else if (wrap == 0 && t.text().find('\n') == std::string::npos) {
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, t.text().c_str(), &w, &h) == 0) m = {static_cast<double>(w), static_cast<double>(h)};
+    if (ttf_->SizeUTF8(font, t.text().c_str(), &w, &h) == 0) m = {static_cast<double>(w), static_cast<double>(h)};
   } else {
     // SDL_ttf has no public wrapped measure: lay it out the way it will be drawn.
     SDL_Color white{255, 255, 255, 255};
     for (const std::string& piece : wrapPieces(t.text())) {
       SDL_Surface* s = piece.empty() ? nullptr
-                                     : TTF_RenderUTF8_Solid_Wrapped(font, piece.c_str(), white, static_cast<Uint32>(wrap));
+                                     : ttf_->RenderUTF8_Solid_Wrapped(font, piece.c_str(), white, static_cast<Uint32>(wrap));
       m.width = std::max(m.width, s ? static_cast<double>(s->w) : 0.0);
       m.height += s ? static_cast<double>(s->h) : 0.0;
       if (s) SDL_FreeSurface(s);
@@ -164,12 +174,12 @@ SDL_Surface* FontLibrary::renderWhite(const std::string& fontName, int pixelSize
   if (text.empty()) return nullptr;
   TTF_Font* font = open(fontName, pixelSize);
   if (!font) return nullptr;
-  TTF_SetFontWrappedAlign(font, ttfAlign(align));
+  ttf_->SetFontWrappedAlign(font, ttfAlign(align));
   SDL_Color white{255, 255, 255, 255};
   const Uint32 wrap = static_cast<Uint32>(std::max(0, wrapPixels));
   const std::vector<std::string> pieces = wrapPieces(text);
   if (pieces.size() == 1) {
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, wrap);
+    SDL_Surface* s = ttf_->RenderUTF8_Blended_Wrapped(font, text.c_str(), white, wrap);
     if (!s) platform::log("render", std::string("cannot draw text: ") + TTF_GetError());
     return s;
   }
@@ -177,7 +187,7 @@ SDL_Surface* FontLibrary::renderWhite(const std::string& fontName, int pixelSize
   std::vector<SDL_Surface*> drawn;
   int width = 0, height = 0;
   for (const std::string& piece : pieces) {
-    SDL_Surface* s = piece.empty() ? nullptr : TTF_RenderUTF8_Blended_Wrapped(font, piece.c_str(), white, wrap);
+    SDL_Surface* s = piece.empty() ? nullptr : ttf_->RenderUTF8_Blended_Wrapped(font, piece.c_str(), white, wrap);
     drawn.push_back(s);
     width = std::max(width, s ? s->w : 0);
     height += s ? s->h : 0;

@@ -1,5 +1,6 @@
 #pragma once
-// Fonts for text drawing and measuring, through SDL_ttf. A font name "X"
+// Fonts for text drawing and measuring, through SDL_ttf (started at the
+// first font, MediaLibraries.h). A font name "X"
 // resolves to <resourceRoot>/fonts/X.ttf, else <resourceRoot>/fonts/Distro.ttf,
 // else the system's DejaVu Sans. Needs no video subsystem, so text measures
 // headless. Internal to the render module.
@@ -17,6 +18,8 @@ struct _TTF_Font;
 struct SDL_Surface;
 
 namespace platform::render_detail {
+
+struct TtfLibrary;
 
 // The font every missing font falls back to; empty when there is none.
 std::string fallbackFont(const std::filesystem::path& root);
@@ -48,9 +51,12 @@ class FontLibrary {
   };
   using FontPtr = std::unique_ptr<_TTF_Font, FontCloser>;
   _TTF_Font* open(const std::string& name, int pixelSize);
+  // SDL_ttf, loaded and started at the first call; null when it cannot be.
+  const TtfLibrary* ttf();
 
   std::filesystem::path root_;
-  bool ttfReady_ = false;
+  const TtfLibrary* ttf_ = nullptr;  // started, to be stopped at the end
+  bool ttfTried_ = false;
   std::unordered_map<std::string, std::string> resolved_;  // font name -> file
   std::unordered_set<std::string> reported_;               // names already logged as unusable
   LruCache<FontPtr> fonts_{32};                            // "file|size" -> open font

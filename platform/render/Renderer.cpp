@@ -1,17 +1,19 @@
 #include "platform/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/render/FontLibrary.h"
 #include "platform/render/LruCache.h"
+#include "platform/render/MediaLibraries.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/TextureCache.h"
+#include "platform/system/StartUpThread.h"
 #include "platform/system/MissingAssets.h"
 #include "platform/system/Log.h"
 
@@ -89,7 +91,10 @@ struct Renderer::Impl {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
     if (window) SDL_DestroyWindow(window);
-    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (videoStarted) {
+      std::lock_guard lock(sdlSubsystemMutex());
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
   }
 
   void outputSize(int& w, int& h) const {
@@ -546,7 +551,12 @@ std::unique_ptr<Renderer> Renderer::create(const RendererDef& def) {
     impl->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (impl->surface) impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
   } else {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    bool started = false;
+    {
+      std::lock_guard lock(sdlSubsystemMutex());
+      started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!started) {
       platform::log("render", std::string("no video: ") + SDL_GetError());
       return nullptr;
     }
@@ -670,7 +680,11 @@ bool Renderer::snapshot(const std::filesystem::path& file) const {
   bool ok = d.read(all, s->pixels, s->pitch);
   if (!ok)
     platform::log("render", std::string("snapshot ") + file.string() + ": cannot read the frame: " + SDL_GetError());
-  if (ok && IMG_SavePNG(s, file.string().c_str()) != 0) {
+  const render_detail::ImageLibrary* image = ok ? render_detail::imageLibrary() : nullptr;
+  if (ok && !image) {
+    platform::log("render", std::string("snapshot ") + file.string() + ": no picture library to write it");
+    ok = false;
+  } else if (ok && image->SavePNG(s, file.string().c_str()) != 0) {
     platform::log("render", std::string("snapshot ") + file.string() + ": " + IMG_GetError());
     ok = false;
   }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/display/Display.h"
@@ -104,5 +105,9 @@ bool hasGpuDevice(const std::filesystem::path& devices = "/dev");
 // (<resourceRoot>/fonts/Distro.ttf, else the system's DejaVu Sans); empty
 // when there is none, and then no text can be drawn at all.
 std::string fallbackFontFile(const std::filesystem::path& resourceRoot);
+
+// The libraries drawing loads while the game runs (pictures, then text), for
+// a preload (LateLibrary.h).
+std::vector<std::string> renderLibraries();
 
 }  // namespace platform

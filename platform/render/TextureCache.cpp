@@ -1,10 +1,10 @@
 #include "platform/render/TextureCache.h"
 
+#include "platform/render/MediaLibraries.h"
 #include "platform/system/MissingAssets.h"
 #include "platform/system/Log.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 namespace platform::render_detail {
 
@@ -36,10 +36,11 @@ const TextureCache::Picture* TextureCache::get(const std::string& path) {
   auto it = pictures_.find(key);
   if (it == pictures_.end()) {
     Picture pic;
-    SDL_Surface* s = path.empty() ? nullptr : IMG_Load(key.c_str());
+    const ImageLibrary* image = path.empty() ? nullptr : imageLibrary();
+    SDL_Surface* s = image ? image->Load(key.c_str()) : nullptr;
     if (!s) {
-      platform::log("render",
-                    std::string("missing picture ") + key + " (" + (path.empty() ? "no name" : IMG_GetError()) + ")");
+      platform::log("render", std::string("missing picture ") + key + " (" +
+                                  (path.empty() ? "no name" : image ? IMG_GetError() : "no picture library") + ")");
       reportMissingAsset(path);
     } else {
       // The frame's own format: the software renderer then blends with its

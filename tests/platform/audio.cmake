@@ -5,3 +5,6 @@ glorp_test(platform_audio_tests
           ${CMAKE_CURRENT_LIST_DIR}/audio_backend_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/audio_files.cpp
   LIBS platform_audio vorbisenc vorbis ogg)
+# The mixer's own functions (the missing-library test) come through its headers.
+target_include_directories(platform_audio_tests PRIVATE
+  $<TARGET_PROPERTY:SDL2_mixer::SDL2_mixer,INTERFACE_INCLUDE_DIRECTORIES>)

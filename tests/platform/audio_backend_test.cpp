@@ -1,19 +1,25 @@
-// The two audio backends behind one interface: handles across channel reuse,
+// The audio backends behind one interface: handles across channel reuse,
 // reserved channels, stop/pause/resume, streams and loading. Each behaviour
-// runs on the recording backend (virtual clock) and on the SDL mixer (the
-// dummy device, real time; skipped when no device opens).
+// runs on the recording backend (virtual clock), on the SDL mixer (the dummy
+// device, real time; skipped when no device opens), and on the device as the
+// game opens it, on a thread of its own (loads made while it opens).
 
 #include "audio_files.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/DeviceAudio.h"
+#include "platform/audio/Mixer.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/audio/RecordingAudio.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -56,24 +62,46 @@ struct MixerRig : Rig {
   void wait(int64_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
-enum class Backend { Recording, Mixer };
-void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::Recording ? "Recording" : "Mixer"); }
+struct DeviceRig : Rig {
+  std::unique_ptr<DeviceAudio> device = [] {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return std::make_unique<DeviceAudio>([] { return int64_t{0}; });
+  }();
+  Audio& audio() override { return *device; }
+  void wait(int64_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+enum class Backend { Recording, Mixer, Device };
+const char* nameOf(Backend b) {
+  return b == Backend::Recording ? "Recording" : b == Backend::Mixer ? "Mixer" : "Device";
+}
+void PrintTo(Backend b, std::ostream* os) { *os << nameOf(b); }
 
 class AudioBackend : public testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
-    if (GetParam() == Backend::Recording) {
-      rig_ = std::make_unique<RecordingRig>();
-    } else {
-      auto m = std::make_unique<MixerRig>();
-      if (!m->mixer) GTEST_SKIP() << "no audio device opens here";
-      rig_ = std::move(m);
-    }
     dir_ = audiotest::scratchDir(testing::UnitTest::GetInstance()->current_test_info()->name());
     audiotest::writeWav(dir_ / "short.wav", 100);
     audiotest::writeOgg(dir_ / "blip.ogg", 100);
     audiotest::writeOgg(dir_ / "theme.ogg", 300);
     audiotest::writeOgg(dir_ / "forest.ogg", 300);
+    if (GetParam() == Backend::Recording) {
+      rig_ = std::make_unique<RecordingRig>();
+      loadSounds();
+    } else if (GetParam() == Backend::Mixer) {
+      auto m = std::make_unique<MixerRig>();
+      if (!m->mixer) GTEST_SKIP() << "no audio device opens here";
+      rig_ = std::move(m);
+      loadSounds();
+    } else {
+      auto d = std::make_unique<DeviceRig>();
+      DeviceAudio& device = *d->device;
+      rig_ = std::move(d);
+      loadSounds();  // while the device may still be opening
+      if (!dynamic_cast<MixerAudio*>(&device.backend())) GTEST_SKIP() << "no audio device opens here";
+    }
+  }
+  void loadSounds() {
     shortFx = *audio().loadEffect(dir_ / "short.wav");
     blip = *audio().loadEffect(dir_ / "blip.ogg");
     theme = *audio().loadStream(dir_ / "theme.ogg");
@@ -247,8 +275,8 @@ TEST_P(AudioBackend, RefusesBadPlaysWithoutHarm) {
   EXPECT_FALSE(audio().isPlaying(Playback{.channel = 99, .generation = 1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, AudioBackend, testing::Values(Backend::Recording, Backend::Mixer),
-                         [](const auto& info) { return info.param == Backend::Recording ? "Recording" : "Mixer"; });
+INSTANTIATE_TEST_SUITE_P(Backends, AudioBackend, testing::Values(Backend::Recording, Backend::Mixer, Backend::Device),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 // --- The recording backend's own promises.
 
@@ -415,8 +443,9 @@ TEST(OpenAudio, GivesTheMixerOnTheDummyDevice) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   int64_t clock = 0;
   auto audio = openAudio([&] { return clock; });
-  ASSERT_TRUE(audio);
-  if (!dynamic_cast<MixerAudio*>(audio.get())) GTEST_SKIP() << "no audio device opens here";
+  auto* device = dynamic_cast<DeviceAudio*>(audio.get());
+  ASSERT_NE(device, nullptr);
+  if (!dynamic_cast<MixerAudio*>(&device->backend())) GTEST_SKIP() << "no audio device opens here";
   // Only one mixer at a time: a second open answers nothing.
   EXPECT_FALSE(MixerAudio::open());
 }
@@ -424,21 +453,144 @@ TEST(OpenAudio, GivesTheMixerOnTheDummyDevice) {
 TEST(OpenAudio, FallsBackToSilenceWhenNoDeviceOpens) {
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   int64_t clock = 0;
+  auto dir = audiotest::scratchDir("silent");
+  audiotest::writeWav(dir / "a.wav", 100);
   testing::internal::CaptureStderr();
   auto audio = openAudio([&] { return clock; });
+  auto a = audio->loadEffect(dir / "a.wav");
+  auto* silent = dynamic_cast<RecordingAudio*>(&dynamic_cast<DeviceAudio&>(*audio).backend());
   std::string log = testing::internal::GetCapturedStderr();
-  auto* silent = dynamic_cast<RecordingAudio*>(audio.get());
   ASSERT_NE(silent, nullptr);
   EXPECT_NE(log.find("sounds are silent"), std::string::npos) << log;
 
   // Silent, it still keeps handles and time, and keeps no log.
-  auto dir = audiotest::scratchDir("silent");
-  audiotest::writeWav(dir / "a.wav", 100);
-  Playback p = audio->play(*audio->loadEffect(dir / "a.wav"));
+  ASSERT_TRUE(a);
+  Playback p = audio->play(*a);
   EXPECT_TRUE(audio->isPlaying(p));
   clock = 100;
   EXPECT_FALSE(audio->isPlaying(p));
   EXPECT_TRUE(silent->calls().empty());
+  std::filesystem::remove_all(dir);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(OpenAudio, AMissingMixerLibraryIsOneLineAndSilence) {
+  testing::internal::CaptureStderr();
+  const auto* mixer = audio_detail::loadMixer("libglorp-no-such-mixer.so.0");
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(mixer, nullptr);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_NE(log.find("libglorp-no-such-mixer.so.0"), std::string::npos) << log;
+  EXPECT_NE(log.find("sounds are silent"), std::string::npos) << log;
+}
+
+// --- The device while it opens.
+
+// The device held closed until the test lets it open.
+struct HeldDevice {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> opened = false;
+  DeviceAudio::Opener opener(bool withDevice) {
+    return [this, withDevice]() -> std::unique_ptr<MixerAudio> {
+      released.wait();
+      opened = true;
+      if (!withDevice) return nullptr;
+      ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+      return MixerAudio::open();
+    };
+  }
+};
+
+// What is asked for before the device opens is kept and handed to it: the
+// loads (answered at once, a file that is no sound refused at once), the
+// reserved channels and the volume; nothing plays yet, and the first play
+// waits for the device instead of being lost.
+TEST(DeviceAudioOpening, KeepsWhatIsAskedUntilTheDeviceOpensAndTheFirstPlayWaits) {
+  auto dir = audiotest::scratchDir("DeviceAudioOpening");
+  audiotest::writeOgg(dir / "blip.ogg", 300);
+  audiotest::writeWav(dir / "short.wav", 300);
+  std::ofstream(dir / "notes.txt") << "not a sound";
+  HeldDevice held;
+  DeviceAudio device([] { return int64_t{0}; }, held.opener(true));
+
+  auto blip = device.loadEffect(dir / "blip.ogg");
+  auto again = device.loadEffect(dir / "./blip.ogg");
+  auto shortFx = device.loadEffect(dir / "short.wav");
+  testing::internal::CaptureStderr();
+  auto notes = device.loadEffect(dir / "notes.txt");
+  std::string log = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(blip && shortFx);
+  EXPECT_EQ(again, blip);
+  EXPECT_FALSE(notes);
+  EXPECT_NE(log.find("notes.txt"), std::string::npos) << log;
+  EXPECT_EQ(device.reserveChannels(99), MixerAudio::kChannels);
+  EXPECT_EQ(device.reserveChannels(1), 1);
+  device.setVolume(0.5);
+  device.stopAll();
+  device.pauseAll();
+  EXPECT_FALSE(device.isPlaying(Playback{.channel = 2, .generation = 1}));
+  EXPECT_FALSE(held.opened);
+
+  std::thread opener([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    held.release.set_value();
+  });
+  Playback p = device.play(*blip);  // waits for the device
+  opener.join();
+  auto* mixer = dynamic_cast<MixerAudio*>(&device.backend());
+  if (!mixer) GTEST_SKIP() << "no audio device opens here";
+  EXPECT_TRUE(held.opened);
+  EXPECT_EQ(p.channel, 2);  // channel 1 stayed reserved
+  EXPECT_TRUE(device.isPlaying(p));
+  EXPECT_EQ(device.play(*shortFx).channel, 3);
+  device.stop(p);
+  EXPECT_FALSE(device.isPlaying(p));
+  std::filesystem::remove_all(dir);
+}
+
+// Once the device is open its thread decodes every loaded effect, those
+// loaded before it opened and those loaded after, without a play.
+TEST(DeviceAudioOpening, EffectsDecodeOnTheDevicesThread) {
+  auto dir = audiotest::scratchDir("DeviceAudioDecoding");
+  for (const char* name : {"a.ogg", "b.ogg", "c.ogg"}) audiotest::writeOgg(dir / name, 200);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  DeviceAudio device([] { return int64_t{0}; });
+  ASSERT_TRUE(device.loadEffect(dir / "a.ogg"));
+  auto* mixer = dynamic_cast<MixerAudio*>(&device.backend());
+  if (!mixer) GTEST_SKIP() << "no audio device opens here";
+  ASSERT_TRUE(device.loadEffect(dir / "b.ogg"));
+  ASSERT_TRUE(device.loadStream(dir / "c.ogg"));
+  bool done = false;
+  for (int i = 0; i < 500 && !done; ++i) {
+    done = mixer->undecoded() == 0;
+    if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(done) << mixer->undecoded() << " sounds still wait";
+  std::filesystem::remove_all(dir);
+}
+
+// Without a device the silent backend takes over what was kept: the sound
+// loaded before plays on the first unreserved channel and ends by the clock.
+TEST(DeviceAudioOpening, WithoutADeviceWhatWasKeptGoesToTheSilentBackend) {
+  auto dir = audiotest::scratchDir("DeviceAudioSilent");
+  audiotest::writeWav(dir / "a.wav", 100);
+  int64_t clock = 0;
+  HeldDevice held;
+  DeviceAudio device([&] { return clock; }, held.opener(false));
+  auto a = device.loadEffect(dir / "a.wav");
+  ASSERT_TRUE(a);
+  device.reserveChannels(1);
+  testing::internal::CaptureStderr();
+  held.release.set_value();
+  Playback p = device.play(*a);
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("no sound device; sounds are silent"), std::string::npos) << log;
+  ASSERT_NE(dynamic_cast<RecordingAudio*>(&device.backend()), nullptr);
+  EXPECT_EQ(p.channel, 2);
+  EXPECT_TRUE(device.isPlaying(p));
+  clock = 100;
+  EXPECT_FALSE(device.isPlaying(p));
   std::filesystem::remove_all(dir);
 }
 
