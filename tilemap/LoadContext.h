@@ -5,12 +5,14 @@
 #include "platform/codec/Value.h"
 #include "tilemap/Property.h"
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -42,8 +44,8 @@ class NamePool {
   NamePool() = default;
   NamePool(const NamePool&) {}
   NamePool& operator=(const NamePool&) { return *this; }
-  NamePool(NamePool&&) noexcept = default;
-  NamePool& operator=(NamePool&&) noexcept = default;
+  NamePool(NamePool&& other) noexcept : names_(std::move(other.names_)), recent_(std::exchange(other.recent_, {})) {}
+  NamePool& operator=(NamePool&& other) noexcept;
 
   const std::string* keep(std::string_view name);
 
@@ -53,6 +55,9 @@ class NamePool {
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
   };
   std::unordered_set<std::string, Hash, std::equal_to<>> names_;
+  // Names kept lately, by a cheap mix of their length and letters: a file
+  // repeats the same few names, which are then found without hashing them.
+  std::array<const std::string*, 64> recent_{};
 };
 
 struct LoadContext {

@@ -93,6 +93,7 @@ std::optional<Value> plainNumberList(std::string_view text) {
   };
   skipSpace();
   if (i == text.size()) return list;
+  items.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ',')) + 1);
   while (true) {
     const size_t from = i;
     while (i < text.size() && text[i] != ',' && !isJsonSpace(text[i])) ++i;

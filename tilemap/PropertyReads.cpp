@@ -9,9 +9,14 @@ PropertyReadWatcher& watcher() {
 }
 }  // namespace
 
-void setPropertyReadWatcher(PropertyReadWatcher w) { watcher() = std::move(w); }
+bool detail::propertyReadsWatched = false;
 
-void notePropertyRead(std::string_view name) {
+void setPropertyReadWatcher(PropertyReadWatcher w) {
+  watcher() = std::move(w);
+  detail::propertyReadsWatched = static_cast<bool>(watcher());
+}
+
+void detail::reportPropertyRead(std::string_view name) {
   if (auto& w = watcher()) w(name);
 }
 

@@ -13,7 +13,16 @@ using PropertyReadWatcher = std::function<void(std::string_view name)>;
 
 // Installs the watcher (an empty one turns the watch off). Process-wide.
 void setPropertyReadWatcher(PropertyReadWatcher watcher);
+
+namespace detail {
+// Whether a watcher is installed: lookups test this before anything else.
+extern bool propertyReadsWatched;
+void reportPropertyRead(std::string_view name);
+}  // namespace detail
+
 // Called by every lookup by name.
-void notePropertyRead(std::string_view name);
+inline void notePropertyRead(std::string_view name) {
+  if (detail::propertyReadsWatched) detail::reportPropertyRead(name);
+}
 
 }  // namespace tilemap

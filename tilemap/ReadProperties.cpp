@@ -19,9 +19,8 @@ void readAttributes(Element& element, platform::XmlNode el, size_t moreNames) {
 }
 
 void readProperties(Element& element, platform::XmlNode properties, bool onlyPropertyChildren) {
-  size_t count = 0;
-  for ([[maybe_unused]] platform::XmlNode child : properties.children()) ++count;
-  element.reserveNames(count);
+  // The table grows geometrically, so it is not sized first: a walk to
+  // count the children would cost about as much as reading them.
   for (platform::XmlNode child : properties.children()) {
     if (onlyPropertyChildren && child.name() != "property") continue;
     auto name = child.attribute("name");

@@ -2,47 +2,63 @@
 
 #include <pugixml.hpp>
 
+#include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace platform {
 
-std::string_view XmlAttribute::name() const { return pugi::xml_attribute(attr_).name(); }
-std::string_view XmlAttribute::value() const { return pugi::xml_attribute(attr_).value(); }
-XmlAttribute XmlAttribute::next() const { return XmlAttribute(pugi::xml_attribute(attr_).next_attribute().internal_object()); }
+namespace {
 
-std::string_view XmlNode::name() const { return pugi::xml_node(node_).name(); }
+// The library's node and attribute handles are one pointer each, made and
+// read through calls into the library; they are converted here in place,
+// so that a step through the tree costs one call.
+static_assert(std::is_trivially_copyable_v<pugi::xml_node> && sizeof(pugi::xml_node) == sizeof(pugi::xml_node_struct*));
+static_assert(std::is_trivially_copyable_v<pugi::xml_attribute> &&
+              sizeof(pugi::xml_attribute) == sizeof(pugi::xml_attribute_struct*));
+
+pugi::xml_node handle(pugi::xml_node_struct* n) { return std::bit_cast<pugi::xml_node>(n); }
+pugi::xml_attribute handle(pugi::xml_attribute_struct* a) { return std::bit_cast<pugi::xml_attribute>(a); }
+pugi::xml_node_struct* raw(pugi::xml_node n) { return std::bit_cast<pugi::xml_node_struct*>(n); }
+pugi::xml_attribute_struct* raw(pugi::xml_attribute a) { return std::bit_cast<pugi::xml_attribute_struct*>(a); }
+
+// n, or its first following sibling that is an element (null when none).
+pugi::xml_node_struct* elementFrom(pugi::xml_node n) {
+  while (true) {
+    const pugi::xml_node_type type = n.type();  // node_null for no node
+    if (type == pugi::node_element || type == pugi::node_null) return raw(n);
+    n = n.next_sibling();
+  }
+}
+
+}  // namespace
+
+std::string_view XmlAttribute::name() const { return handle(attr_).name(); }
+std::string_view XmlAttribute::value() const { return handle(attr_).value(); }
+XmlAttribute XmlAttribute::next() const { return XmlAttribute(raw(handle(attr_).next_attribute())); }
+
+std::string_view XmlNode::name() const { return handle(node_).name(); }
 
 std::optional<std::string_view> XmlNode::attribute(std::string_view attrName) const {
   // Compared in place: the names passed over are never measured.
   const size_t n = attrName.size();
-  for (pugi::xml_attribute a = pugi::xml_node(node_).first_attribute(); a; a = a.next_attribute()) {
+  for (pugi::xml_attribute a = handle(node_).first_attribute(); raw(a); a = a.next_attribute()) {
     const char* name = a.name();
     if (std::strncmp(name, attrName.data(), n) == 0 && name[n] == '\0') return std::string_view(a.value());
   }
   return std::nullopt;
 }
 
-XmlAttribute XmlNode::firstAttribute() const {
-  return XmlAttribute(pugi::xml_node(node_).first_attribute().internal_object());
-}
+XmlAttribute XmlNode::firstAttribute() const { return XmlAttribute(raw(handle(node_).first_attribute())); }
 
-namespace {
-pugi::xml_node elementFrom(pugi::xml_node n) {
-  while (n && n.type() != pugi::node_element) n = n.next_sibling();
-  return n;
-}
-}  // namespace
+XmlNode XmlNode::firstChild() const { return XmlNode(elementFrom(handle(node_).first_child())); }
 
-XmlNode XmlNode::firstChild() const { return XmlNode(elementFrom(pugi::xml_node(node_).first_child()).internal_object()); }
-
-XmlNode XmlNode::nextSibling() const {
-  return XmlNode(elementFrom(pugi::xml_node(node_).next_sibling()).internal_object());
-}
+XmlNode XmlNode::nextSibling() const { return XmlNode(elementFrom(handle(node_).next_sibling())); }
 
 std::string_view XmlNode::text(std::string& storage) const {
   std::string_view only;
   int pieces = 0;
-  for (auto c : pugi::xml_node(node_).children()) {
+  for (auto c : handle(node_).children()) {
     if (c.type() != pugi::node_pcdata && c.type() != pugi::node_cdata) continue;
     std::string_view piece = c.value();
     if (++pieces == 1) {

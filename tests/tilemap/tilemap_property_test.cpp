@@ -1,3 +1,4 @@
+#include "tilemap/LoadContext.h"
 #include "tilemap/Property.h"
 #include "tilemap/RandomValue.h"
 #include "TestLoader.h"
@@ -5,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 using platform::Value;
 using tilemap::decodeText;
@@ -153,4 +157,27 @@ TEST(PropertyDecoding, ARecordKeptPastItsMapStaysWhole) {
   EXPECT_EQ(sharedWithTiles->value, Value("stone"));
   kept.reset();
   EXPECT_EQ(sharedWithTiles->getName(), "kind");
+}
+
+// Names alike in length and in their first, middle and last letters meet in
+// the pool's table of recent names: each must still answer its own name,
+// kept once, and stay where it is as more names come.
+TEST(PropertyDecoding, TheNamePoolKeepsEachNameOnce) {
+  tilemap::NamePool pool;
+  const std::vector<std::string> alike = {"a1m2z", "a9m8z", "abmcz", "a_m_z", "a1m2z "};
+  std::vector<const std::string*> first;
+  for (const auto& name : alike) first.push_back(pool.keep(name));
+  for (int round = 0; round < 2; ++round)
+    for (size_t i = 0; i < alike.size(); ++i) {
+      SCOPED_TRACE(alike[i]);
+      EXPECT_EQ(*pool.keep(alike[i]), alike[i]);
+      EXPECT_EQ(pool.keep(alike[i]), first[i]);
+    }
+  for (int i = 0; i < 1000; ++i) pool.keep("n" + std::to_string(i));
+  EXPECT_EQ(*first[0], "a1m2z");
+  EXPECT_EQ(pool.keep(""), pool.keep(std::string_view()));
+  // A moved pool keeps its names where they are; the one moved from starts over.
+  tilemap::NamePool moved(std::move(pool));
+  EXPECT_EQ(moved.keep("a9m8z"), first[1]);
+  EXPECT_EQ(*pool.keep("a9m8z"), "a9m8z");
 }
