@@ -14,6 +14,8 @@ constexpr const char* kBoxName = "settings";
 SettingsStore::SettingsStore(platform::Storage& storage, std::function<void(bool written)> onSave)
     : storage_(storage), onSave_(std::move(onSave)) {}
 
+void preloadSettings(const std::filesystem::path& documentsDir) { platform::Storage::preloadBox(documentsDir, kBoxName); }
+
 bool SettingsStore::open() {
   box_ = storage_.loadBox(kBoxName);
   if (!box_) platform::log("settings", std::string("the box \"") + kBoxName + "\" could not be opened");

@@ -6,6 +6,7 @@
 // handled): a frame that ends a level writes the box once, not three times.
 // The free functions reach the running game's box.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,6 +67,10 @@ class SettingsStore {
   bool pending_ = false;
   bool writeNow();
 };
+
+// Reads the box "settings" of documentsDir on the start-up thread, ahead of
+// its open (Storage::preloadBox).
+void preloadSettings(const std::filesystem::path& documentsDir);
 
 // --- The running game's settings (nothing happens, and reads give null,
 // before start-up has made the services).

@@ -2,6 +2,7 @@
 
 #include "app/GameServices.h"
 #include "platform/system/Log.h"
+#include "platform/system/Paths.h"
 
 namespace glorp {
 
@@ -94,7 +95,7 @@ std::optional<platform::Sound> SoundBank::loadFile(const std::string& name, cons
   auto sound = stream ? audio_.loadStream(*path) : audio_.loadEffect(*path);
   if (!sound) return std::nullopt;
   sounds_.insert_or_assign(name, *sound);
-  fileNames_.emplace(path->lexically_normal().string(), name);
+  fileNames_.emplace(platform::normalPathString(*path), name);
   return sound;
 }
 
@@ -162,7 +163,7 @@ std::string SoundBank::worldMusicName(int world) {
 void SoundBank::playWorldMusic(int world) { switchMusic(worldMusicName(world)); }
 
 std::string SoundBank::nameOfFile(const std::filesystem::path& file) const {
-  auto it = fileNames_.find(file.lexically_normal().string());
+  auto it = fileNames_.find(platform::normalPathString(file));
   return it == fileNames_.end() ? std::string() : it->second;
 }
 

@@ -1,5 +1,6 @@
 // glorp-zida: the game in a window.
 
+#include "app/Settings.h"
 #include "game/Game.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
@@ -9,14 +10,16 @@
 #include "platform/system/StartUpThread.h"
 
 int main(int, char** argv) {
-  // Work of the start that runs beside the main thread.
-  platform::StartUpThread startUpThread;
   // One level after another reuses the memory of the last.
   platform::keepFreedMemory(platform::kKeptFreedMemory);
+  // Work of the start that runs beside the main thread, the saved settings
+  // read first.
+  platform::StartUpThread startUpThread;
   platform::EngineOptions opts;
   opts.headless = false;
-  opts.resourceRoot = platform::System::defaultResourceRoot(argv[0]);
   opts.documentsDir = platform::System::defaultDocumentsDir();
+  glorp::preloadSettings(opts.documentsDir);
+  opts.resourceRoot = platform::System::defaultResourceRoot(argv[0]);
   platform::Engine engine(opts);
   // The window and SDL's video first: starting the video loads a library,
   // which would wait for a load on the start-up thread. Then the libraries

@@ -6,6 +6,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/RecordingAudio.h"
 #include "platform/system/Log.h"
+#include "platform/system/Paths.h"
 #include "platform/system/StartUpThread.h"
 
 namespace platform {
@@ -91,7 +92,7 @@ std::optional<Sound> DeviceAudio::loadEffect(const std::filesystem::path& path) 
 std::optional<Sound> DeviceAudio::loadStream(const std::filesystem::path& path) { return load(path, true); }
 
 std::optional<Sound> DeviceAudio::load(const std::filesystem::path& path, bool stream) {
-  auto key = std::make_pair(path.lexically_normal().string(), stream);
+  auto key = std::make_pair(normalPathString(path), stream);
   std::unique_lock lock(mutex_);
   if (auto it = byPath_.find(key); it != byPath_.end()) return it->second;
   Kept k{.path = path, .stream = stream, .backend = std::nullopt};

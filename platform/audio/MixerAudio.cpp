@@ -1,16 +1,19 @@
 #include "platform/audio/MixerAudio.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 #include "platform/audio/Mixer.h"
 #include "platform/system/StartUpThread.h"
 #include "platform/system/Log.h"
+#include "platform/system/Paths.h"
 
 namespace platform {
 namespace {
@@ -38,13 +41,21 @@ void stopSdlAudio() {
 
 // Whether the file starts like a sound the mixer decodes, without decoding it.
 bool looksLikeSound(const std::filesystem::path& path) {
-  char head[12] = {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in.read(head, sizeof head)) return false;
+  unsigned char head[12] = {};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  size_t got = 0;
+  while (got < sizeof head) {
+    const ssize_t n = ::read(fd, head + got, sizeof head - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (got < sizeof head) return false;
   auto starts = [&](const char* magic) { return std::memcmp(head, magic, std::strlen(magic)) == 0; };
-  const auto b0 = static_cast<unsigned char>(head[0]), b1 = static_cast<unsigned char>(head[1]);
   return starts("OggS") || (starts("RIFF") && std::memcmp(head + 8, "WAVE", 4) == 0) || starts("FORM") ||
-         starts("fLaC") || starts("Creative") || starts("ID3") || (b0 == 0xFF && (b1 & 0xE0) == 0xE0);
+         starts("fLaC") || starts("Creative") || starts("ID3") || (head[0] == 0xFF && (head[1] & 0xE0) == 0xE0);
 }
 
 }  // namespace
@@ -99,7 +110,7 @@ std::optional<Sound> MixerAudio::loadEffect(const std::filesystem::path& path) {
 std::optional<Sound> MixerAudio::loadStream(const std::filesystem::path& path) { return load(path, true); }
 
 std::optional<Sound> MixerAudio::load(const std::filesystem::path& path, bool stream) {
-  auto key = std::make_pair(path.lexically_normal().string(), stream);
+  auto key = std::make_pair(normalPathString(path), stream);
   if (auto it = byPath_.find(key); it != byPath_.end()) return it->second;
   if (!checkSoundFile(path)) return std::nullopt;
   Loaded l;

@@ -2,6 +2,7 @@
 
 #include "platform/audio/SoundLength.h"
 #include "platform/system/Log.h"
+#include "platform/system/Paths.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ std::optional<Sound> RecordingAudio::loadEffect(const std::filesystem::path& pat
 std::optional<Sound> RecordingAudio::loadStream(const std::filesystem::path& path) { return load(path, true); }
 
 std::optional<Sound> RecordingAudio::load(const std::filesystem::path& path, bool stream) {
-  auto key = std::make_pair(path.lexically_normal().string(), stream);
+  auto key = std::make_pair(normalPathString(path), stream);
   AudioCall call = callOf(stream ? AudioCall::Op::LoadStream : AudioCall::Op::LoadEffect);
   call.path = path;
   call.name = path.stem().string();

@@ -28,6 +28,13 @@ class Storage {
   // True for a name loadBox accepts.
   static bool isValidBoxName(std::string_view name);
 
+  // Reads the box `name` of documentsDir on the start-up thread
+  // (StartUpThread.h), so that its first load there takes it read. That
+  // load takes it only when neither the file nor its journal changed since
+  // the read, and the read was whole; else it reads the file again. Nothing
+  // without a start-up thread.
+  static void preloadBox(const std::filesystem::path& documentsDir, std::string_view name);
+
   const std::filesystem::path& directory() const { return dir_; }
 
  private:

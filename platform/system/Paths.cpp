@@ -1,5 +1,7 @@
 #include "platform/system/Paths.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,11 +11,38 @@
 
 namespace platform {
 
+namespace {
+
+// Whether every part of s between slashes is a plain name: none empty (no
+// doubled or trailing slash), none "." or "..". A leading slash is allowed.
+bool plainParts(std::string_view s) {
+  if (s.empty()) return false;
+  size_t at = s.front() == '/' ? 1 : 0;
+  if (at == s.size()) return false;  // the root alone
+  for (;;) {
+    const size_t end = std::min(s.find('/', at), s.size());
+    const std::string_view part = s.substr(at, end - at);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == s.size()) return true;
+    at = end + 1;
+  }
+}
+
+}  // namespace
+
+std::string normalPathString(const std::filesystem::path& p) {
+  if (plainParts(p.native())) return p.native();
+  return p.lexically_normal().string();
+}
+
 std::optional<std::filesystem::path> resolveSafe(const std::filesystem::path& root, std::string_view name) {
   if (name.empty()) return std::nullopt;
   if (name.find('\0') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
       name.find(':') != std::string_view::npos || name.front() == '/')
     return std::nullopt;
+  // Plain parts under a root in normal form: the joined path is normal and
+  // stays under the root as it is.
+  if (plainParts(name) && plainParts(root.native())) return root / name;
   std::filesystem::path rel{std::string(name)};
   for (const auto& part : rel) {
     if (part == "..") return std::nullopt;

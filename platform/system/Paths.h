@@ -15,6 +15,10 @@ namespace platform {
 // "..", a backslash, a NUL or a drive colon) or would leave root.
 std::optional<std::filesystem::path> resolveSafe(const std::filesystem::path& root, std::string_view name);
 
+// p.lexically_normal().string(), without the work when p is already in
+// normal form (no empty, "." or ".." part, no trailing slash), the common case.
+std::string normalPathString(const std::filesystem::path& p);
+
 // Reads a whole file; nothing when it is missing or unreadable. maxBytes caps
 // what is read (a larger file answers nothing).
 std::optional<std::string> readFile(const std::filesystem::path& p, size_t maxBytes = 64u << 20);

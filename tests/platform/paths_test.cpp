@@ -24,6 +24,39 @@ TEST(Paths, TheResolverKeepsNamesInsideTheirRoot) {
   EXPECT_FALSE(resolveSafe("/game/assets", withNul));
 }
 
+// The resolved path is the normal form of root / name, whatever shape the
+// root has.
+TEST(Paths, TheResolvedPathIsNormal) {
+  struct Case {
+    const char* root;
+    const char* name;
+    const char* path;
+  } cases[] = {
+      {"/game/assets", "audiofx/fly.ogg", "/game/assets/audiofx/fly.ogg"},
+      {"assets", "fly.ogg", "assets/fly.ogg"},
+      {"/game/assets", "a/./b.png", "/game/assets/a/b.png"},
+      {"/game/assets", "a//b.png", "/game/assets/a/b.png"},
+      {"/game/./assets", "a/b.png", "/game/assets/a/b.png"},
+      {"/game/x/../assets", "a/b.png", "/game/assets/a/b.png"},
+      {"/game/assets/", "a/b.png", "/game/assets/a/b.png"},
+      {"/", "a/b.png", "/a/b.png"},
+      {"/game/assets", "a/...", "/game/assets/a/..."},
+  };
+  for (auto c : cases) {
+    auto r = resolveSafe(c.root, c.name);
+    ASSERT_TRUE(r) << c.root << " + " << c.name;
+    EXPECT_EQ(r->string(), c.path) << c.root << " + " << c.name;
+  }
+  EXPECT_FALSE(resolveSafe("/game/assets", "a/b/.."));
+}
+
+TEST(Paths, NormalStringsAreLexicallyNormal) {
+  for (const char* p : {"a/b.ogg", "/a/b.ogg", "a/./b.ogg", "a//b.ogg", "a/../b.ogg", "./a", "a/", "/", ".", "",
+                        "/a/b/..", "a/.../b"}) {
+    EXPECT_EQ(normalPathString(p), std::filesystem::path(p).lexically_normal().string()) << p;
+  }
+}
+
 TEST(Paths, WriteIsOwnerOnlyAndReadCapsTheSize) {
   auto dir = std::filesystem::temp_directory_path() / "glorp-paths-test";
   std::filesystem::create_directories(dir);

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <sstream>
 
 #include "platform/storage/Storage.h"
+#include "platform/system/StartUpThread.h"
 #include "storage_test_dir.h"
 
 using nlohmann::json;
@@ -178,6 +180,41 @@ TEST(Storage, BoxesByName) {
                           std::string("/etc/passwd"), std::string("x\0y", 3), std::string(65, 'a'), std::string("a b")})
     EXPECT_EQ(storage.loadBox(bad), nullptr) << bad;
   EXPECT_NE(storage.loadBox(std::string(64, 'a')), nullptr);
+}
+
+// A box read ahead on the start-up thread is what its first load gives, as
+// long as the file is unchanged; a save made to the file in between (another
+// game that was still running) wins over the read ahead.
+TEST(Storage, APreloadedBoxIsTakenOnlyWhileTheFileIsUnchanged) {
+  ScratchDir dir;
+  auto saveBox = [&](int coins) {
+    StorageBox box(dir.path() / "settings.db");
+    box.store("coins", coins);
+    ASSERT_TRUE(box.save());
+  };
+  saveBox(5);
+  {
+    platform::StartUpThread thread;
+    Storage::preloadBox(dir.path(), "settings");
+    Storage storage(dir.path());
+    EXPECT_EQ(storage.loadBox("settings")->retrieve("coins"), json(5));
+  }
+  {
+    platform::StartUpThread thread;
+    Storage::preloadBox(dir.path(), "settings");
+    // The preload is surely done before the file changes.
+    std::promise<void> done;
+    ASSERT_TRUE(platform::StartUpThread::post([&] { done.set_value(); }));
+    done.get_future().wait();
+    saveBox(7);
+    Storage storage(dir.path());
+    EXPECT_EQ(storage.loadBox("settings")->retrieve("coins"), json(7));
+  }
+  // Without a start-up thread there is no preload, and the load reads.
+  Storage::preloadBox(dir.path(), "settings");
+  saveBox(9);
+  Storage storage(dir.path());
+  EXPECT_EQ(storage.loadBox("settings")->retrieve("coins"), json(9));
 }
 
 TEST(StorageBox, FileIsOwnerOnly) {
