@@ -31,9 +31,16 @@ detail::Slot* Element::find(std::string_view name) const {
 }
 
 detail::Slot& Element::slotFor(std::string_view name) {
-  if (detail::Slot* slot = find(name)) return *slot;
-  if (sorted_ && !slots_.empty() && std::string_view(*slots_.back().name) > name) sorted_ = false;
-  detail::Slot& slot = slots_.emplace_back(detail::Slot{ctx_->names.keep(name), nullptr, Value()});
+  // Every slot's name is kept in the same pool, so the name kept is found by address.
+  const std::string* kept = ctx_->names.keep(name);
+  if (index_) {
+    if (detail::Slot* slot = find(name)) return *slot;
+  } else {
+    for (detail::Slot& slot : slots_)
+      if (slot.name == kept) return slot;
+  }
+  if (sorted_ && !slots_.empty() && *slots_.back().name > *kept) sorted_ = false;
+  detail::Slot& slot = slots_.emplace_back(detail::Slot{kept, nullptr, Value()});
   if (index_) index_->emplace(*slot.name, static_cast<uint32_t>(slots_.size() - 1));
   else if (slots_.size() > kSearchedInTurn) indexSlots();
   return slot;
