@@ -10,8 +10,10 @@
 #include "platform/runtime/Runtime.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #if defined(__SSE2__)
@@ -89,13 +91,7 @@ const Element& bareCell() {
 }  // namespace
 
 struct Tile::Record {
-  Record(TileLayer& owner, uint32_t gidValue, int indexValue, bool isListed)
-      : layer(&owner), gid(gidValue), index(indexValue), listed(isListed), element(owner.context()) {}
-  TileLayer* layer;
-  uint32_t gid;
-  int index;
-  bool listed;
-  size_t slot = 0;  // place in the layer's list of records
+  explicit Record(TileLayer& owner) : element(owner.context()) {}
   TileElement element;
   TileSet* tileSet = nullptr;
   bool isFlipped = false;
@@ -105,49 +101,29 @@ struct Tile::Record {
   std::optional<platform::Point> dragOffset;  // remembered between "began" and "moved"
 };
 
-static_assert(sizeof(Tile) == 8, "a tile is one cell of a layer: keep it one word");
-
-uint32_t Tile::gid() const {
-  if (Record* own = record()) return own->gid;
-  return static_cast<uint32_t>(word_ >> 32);
-}
-
-int Tile::index() const {
-  if (Record* own = record()) return own->index;
-  return static_cast<int>((word_ & 0xFFFFFFFFu) >> 2);
-}
-
-bool Tile::isListed() const {
-  if (Record* own = record()) return own->listed;
-  return (word_ & kListedBit) != 0;
-}
-
-TileLayer* Tile::layer() const {
-  if (Record* own = record()) return own->layer;
-  // A bare cell at index i lies i places after the word holding its layer.
-  return reinterpret_cast<TileLayer*>(static_cast<uintptr_t>((this - index())->word_));
-}
+static_assert(sizeof(Tile) == 4, "a tile is one cell of a layer: keep it its gid");
+static_assert(sizeof(detail::CellChunk) <= detail::CellChunk::kBytes, "a chunk fits its block");
+static_assert(std::is_trivially_destructible_v<Tile>, "bare cells go without a walk");
 
 uint32_t Tile::gidFrom(double number) { return asGid(number).value_or(0); }
 
 Tile::Record& Tile::ensureRecord() {
   if (Record* own = record()) return *own;
-  static_assert(alignof(Record) >= 2, "a record's address leaves its lowest bit for the tag");
-  TileLayer& owner = *layer();
-  auto* own = new Record(owner, gid(), index(), isListed());
-  owner.tiles.adopt(own);
-  word_ = reinterpret_cast<uintptr_t>(own) | kRecordBit;
+  detail::CellChunk& c = chunk();
+  if (!c.records) c.records = new Record*[detail::CellChunk::kCells]();
+  Record*& own = c.records[offset()];
+  own = new Record(*c.layer);
   return *own;
 }
 
 void Tile::resetTo(uint32_t newGid) {
-  size_t at = static_cast<size_t>(index());
-  bool listed = isListed();
-  if (Record* own = record()) {
-    own->layer->tiles.forget(own);
+  detail::CellChunk& c = chunk();
+  if (c.records) {
+    Record*& own = c.records[offset()];
     delete own;
+    own = nullptr;
   }
-  word_ = bareWord(newGid, at, listed);
+  gid_ = newGid;
 }
 
 const Element& Tile::readable() const {
@@ -192,16 +168,16 @@ void Tile::create() {
   auto& st = ensureRecord();
 
   for (const auto& rule : kFlipRules) {
-    if (st.gid >= rule.atLeast) {
+    if (gid_ >= rule.atLeast) {
       st.isFlipped = rule.flipped;
       if (rule.rotation != 0) setField("rotation", Value(rule.rotation));
-      st.gid -= rule.atLeast;
+      gid_ -= rule.atLeast;
       break;
     }
   }
 
   for (const auto& set : map.tileSets) {
-    if (static_cast<double>(st.gid) < set->firstgid + set->tileCount) {
+    if (static_cast<double>(gid_) < set->firstgid + set->tileCount) {
       st.tileSet = set.get();
       break;
     }
@@ -209,13 +185,13 @@ void Tile::create() {
   if (!st.tileSet) return;
   TileSet& set = *st.tileSet;
 
-  for (const auto& p : set.getPropertiesForTile(st.gid)) {
+  for (const auto& p : set.getPropertiesForTile(gid_)) {
     if (p->name == "configFile") applyConfigFile(st.element, p->value);
     else addProperty(p);
   }
 
   auto sheet = set.imageSheet();
-  double frame = static_cast<double>(st.gid) - set.firstgid + 1;
+  double frame = static_cast<double>(gid_) - set.firstgid + 1;
   if (!sheet || frame < 1 || frame > sheet->frameCount()) return;
   int frameNumber = static_cast<int>(frame);
   const platform::SheetFrame* f = sheet->frame(frameNumber);
@@ -233,8 +209,9 @@ void Tile::create() {
 
   double width = owner.numberField("width").value_or(0);
   if (width >= 1) {
-    st.row = static_cast<int>(std::floor((st.index + width - 1) / width));
-    st.column = static_cast<int>(st.index - (st.row - 1) * width);
+    const int at = index();
+    st.row = static_cast<int>(std::floor((at + width - 1) / width));
+    st.column = static_cast<int>(at - (st.row - 1) * width);
   }
 
   auto xRef = numberField("xReference"), yRef = numberField("yReference");
@@ -396,79 +373,117 @@ Tile* Tile::setImage(double newGid) {
   return this;
 }
 
+namespace {
+
+constexpr size_t kChunkCells = detail::CellChunk::kCells;
+
+}  // namespace
+
+// Bit i set when gids[i] is above 0, for n <= 64 gids.
+uint64_t TileCells::nonZero(const uint32_t* gids, size_t n) {
+  uint64_t bits = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen at a time: the lanes that are 0 narrowed to one byte each.
+  const __m128i zero = _mm_setzero_si128();
+  auto zeros = [&](size_t at) {
+    return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gids + at)), zero);
+  };
+  for (; i + 16 <= n; i += 16) {
+    __m128i lanes = _mm_packs_epi16(_mm_packs_epi32(zeros(i), zeros(i + 4)), _mm_packs_epi32(zeros(i + 8), zeros(i + 12)));
+    bits |= uint64_t{~static_cast<unsigned>(_mm_movemask_epi8(lanes)) & 0xFFFFu} << i;
+  }
+#endif
+  for (; i < n; ++i) bits |= uint64_t{gids[i] != 0} << i;
+  return bits;
+}
+
+// n cells of gids written at cell k of c (within the chunk), listed when above 0.
+void TileCells::writeCells(detail::CellChunk& c, size_t k, const uint32_t* gids, size_t n) {
+  // A tile is its gid and nothing else.
+  std::memcpy(static_cast<void*>(c.cells + k), gids, n * sizeof(uint32_t));
+  for (size_t i = 0; i < n;) {
+    size_t word = (k + i) / 64, bit = (k + i) % 64;
+    size_t m = std::min(n - i, 64 - bit);
+    // A listing word is started by its first cell; the bits below are the cells before.
+    uint64_t kept = bit == 0 ? 0 : c.listed[word] & ((uint64_t{1} << bit) - 1);
+    c.listed[word] = kept | nonZero(gids + i, m) << bit;
+    i += m;
+  }
+}
+
+void TileCells::addChunks(size_t count) {
+  // A chunk's head is found by rounding a tile's address down to the chunk
+  // size, so chunks start at multiples of it: the block is one chunk larger
+  // than asked and the room before the first chunk is never touched. (An
+  // aligned allocation would split the heap around every block.)
+  void* block = std::malloc((count + 1) * detail::CellChunk::kBytes);
+  if (!block) throw std::bad_alloc();
+  blocks_.push_back(block);
+  auto start = (reinterpret_cast<uintptr_t>(block) + detail::CellChunk::kBytes - 1) & ~(detail::CellChunk::kBytes - 1);
+  auto* bytes = reinterpret_cast<unsigned char*>(start);
+  // Nothing is written until a chunk gets its first cell: room reserved and
+  // never used stays untouched.
+  for (size_t i = 0; i < count; ++i) chunks_.push_back(new (bytes + i * detail::CellChunk::kBytes) detail::CellChunk);
+}
+
+detail::CellChunk& TileCells::chunkFor(size_t at) {
+  detail::CellChunk& c = *chunks_[at / kChunkCells];
+  if (at % kChunkCells == 0) {
+    c.layer = layer_;
+    c.first = at + 1;
+    c.records = nullptr;
+  }
+  return c;
+}
+
+size_t TileCells::chunksInUse() const { return (size_ + kChunkCells - 1) / kChunkCells; }
+
 void TileCells::reserve(size_t n) {
   n = std::min(n, Tile::kMaxCells);
-  if (n > capacity_) reallocate(n);
-}
-
-void TileCells::grow(size_t atLeast) {
-  size_t next = std::max(atLeast, capacity_ < Tile::kMaxCells / 2 ? capacity_ * 2 : Tile::kMaxCells);
-  reallocate(std::max<size_t>(next, 16));
-}
-
-void TileCells::reallocate(size_t capacity) {
-  capacity = std::min(capacity, Tile::kMaxCells);
-  // The word in front of the cells holds the layer's address.
-  auto* fresh = static_cast<Tile*>(::operator new(sizeof(Tile) * (capacity + 1)));
-  new (fresh) Tile(reinterpret_cast<uintptr_t>(layer_));
-  for (size_t i = 0; i < size_; ++i) new (fresh + 1 + i) Tile(storage_[1 + i].word_);
-  ::operator delete(storage_);
-  storage_ = fresh;
-  capacity_ = capacity;
+  if (n > capacity()) addChunks((n - capacity() + kChunkCells - 1) / kChunkCells);
 }
 
 void TileCells::append(std::span<const uint32_t> gids) {
-  size_t n = std::min(gids.size(), Tile::kMaxCells - size_);
-  if (size_ + n > capacity_) grow(size_ + n);
-  Tile* out = storage_ + 1 + size_;
   const uint32_t* in = gids.data();
-  size_t i = 0;
-#if defined(__SSE2__)
-  // Four cells at a time: a bare word's low half (index << 2 | listed << 1)
-  // fits 32 bits, so the words are those halves interleaved with the gids.
-  static_assert(std::endian::native == std::endian::little);
-  const auto first = static_cast<int>((size_ + 1) << 2);
-  __m128i low = _mm_setr_epi32(first, first + 4, first + 8, first + 12);
-  const __m128i step = _mm_set1_epi32(16), listed = _mm_set1_epi32(Tile::kListedBit), zero = _mm_setzero_si128();
-  for (; i + 4 <= n; i += 4) {
-    __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-    __m128i halves = _mm_or_si128(low, _mm_andnot_si128(_mm_cmpeq_epi32(g, zero), listed));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi32(halves, g));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 2), _mm_unpackhi_epi32(halves, g));
-    low = _mm_add_epi32(low, step);
+  size_t left = std::min(gids.size(), Tile::kMaxCells - size_);
+  while (left > 0) {
+    if (size_ == capacity()) addChunks(1);
+    size_t k = size_ % kChunkCells;
+    size_t n = std::min(left, kChunkCells - k);
+    writeCells(chunkFor(size_), k, in, n);
+    in += n;
+    left -= n;
+    size_ += n;
   }
-#endif
-  for (; i < n; ++i) new (out + i) Tile(Tile::bareWord(in[i], size_ + 1 + i, in[i] > 0));
-  size_ += n;
 }
 
 Tile* TileCells::append(uint32_t gid, bool listed) {
   if (size_ >= Tile::kMaxCells) return nullptr;
-  if (size_ == capacity_) grow(size_ + 1);
+  if (size_ == capacity()) addChunks(1);
+  detail::CellChunk& c = chunkFor(size_);
+  size_t k = size_ % kChunkCells;
+  writeCells(c, k, &gid, 1);
+  if (!listed) c.listed[k / 64] &= ~(uint64_t{1} << k % 64);
+  else c.listed[k / 64] |= uint64_t{1} << k % 64;
   ++size_;
-  return new (storage_ + size_) Tile(Tile::bareWord(gid, size_, listed));
-}
-
-void TileCells::adopt(Tile::Record* record) {
-  record->slot = records_.size();
-  records_.push_back(record);
-}
-
-void TileCells::forget(Tile::Record* record) {
-  Tile::Record* last = records_.back();
-  records_[record->slot] = last;
-  last->slot = record->slot;
-  records_.pop_back();
+  return &c.cells[k];
 }
 
 void TileCells::clear() {
-  // Bare cells own nothing: only the records are freed.
-  for (Tile::Record* record : records_) delete record;
-  records_.clear();
-  records_.shrink_to_fit();
-  ::operator delete(storage_);
-  storage_ = nullptr;
-  size_ = capacity_ = 0;
+  // Bare cells own nothing: only chunks with records are walked.
+  for (size_t i = 0, used = chunksInUse(); i < used; ++i) {
+    detail::CellChunk* c = chunks_[i];
+    if (!c->records) continue;
+    for (size_t k = 0; k < kChunkCells; ++k) delete c->records[k];
+    delete[] c->records;
+  }
+  chunks_.clear();
+  chunks_.shrink_to_fit();
+  for (void* block : blocks_) std::free(block);
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+  size_ = 0;
 }
 
 void TileCells::shrinkToFit() {
@@ -476,7 +491,20 @@ void TileCells::shrinkToFit() {
     clear();
     return;
   }
-  if (size_ < capacity_) reallocate(size_);
+  const size_t used = chunksInUse();
+  if (used == chunks_.size()) return;
+  // The cells held move to a block of their own: each chunk's head and the
+  // cells in use.
+  std::vector<detail::CellChunk*> old = std::move(chunks_);
+  std::vector<void*> oldBlocks = std::move(blocks_);
+  chunks_.clear();
+  blocks_.clear();
+  addChunks(used);
+  for (size_t i = 0; i < used; ++i) {
+    size_t cells = std::min(kChunkCells, size_ - i * kChunkCells);
+    std::memcpy(static_cast<void*>(chunks_[i]), old[i], offsetof(detail::CellChunk, cells) + cells * sizeof(Tile));
+  }
+  for (void* block : oldBlocks) std::free(block);
 }
 
 }  // namespace tilemap

@@ -3,19 +3,21 @@
 // once its display is made, its tile set, grid position, sprite and the
 // per-tile properties of its gid.
 //
-// A layer holds a tile for every cell, empty cells included, so a bare cell
-// is one 64-bit word: the gid, the index and whether the layer lists it. Its
-// layer is found in front of the layer's first cell (see TileCells). The
-// tile's own record (properties, fields, display) takes the word's place on
-// its first write or when its display is made; the record then holds the
-// gid, the index and the layer.
+// A layer holds a tile for every cell, empty cells included, so a tile is
+// just its gid: its layer, index, listing and record are found from its
+// address, in the block of cells it lies in (see TileCells). The tile's own
+// record (properties, fields, display) is made on its first write or when
+// its display is made.
 
 #include "tilemap/Element.h"
 
 #include "platform/display/Display.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <type_traits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -24,6 +26,10 @@ namespace tilemap {
 
 class TileLayer;
 class TileSet;
+
+namespace detail {
+struct CellChunk;
+}
 
 class Tile {
  public:
@@ -124,34 +130,92 @@ class Tile {
  private:
   friend class TileCells;
   friend class TileLayer;
+  friend struct detail::CellChunk;
   struct Record;
-  static constexpr uint64_t kRecordBit = 1, kListedBit = 2;
-  static uint64_t bareWord(uint32_t gid, size_t index, bool listed) {
-    return uint64_t{gid} << 32 | uint64_t{index} << 2 | (listed ? kListedBit : 0);
-  }
-  // Trivial, so that the cells' storage holds tiles as soon as their words are written.
+  // Trivial, so that a block of cells holds tiles as soon as their gids are written.
   Tile() = default;
-  explicit Tile(uint64_t word) : word_(word) {}
-  Record* record() const {
-    return word_ & kRecordBit ? reinterpret_cast<Record*>(static_cast<uintptr_t>(word_ & ~kRecordBit)) : nullptr;
-  }
+  detail::CellChunk& chunk() const;
+  // Place in its chunk, from 0.
+  size_t offset() const;
+  Record* record() const;
   Record& ensureRecord();
   // The bare cell of newGid in this tile's place; its record, if any, is gone.
   void resetTo(uint32_t newGid);
   void setGridPosition(GridPosition cell);
   const Element& readable() const;
-  // A bare cell: gid << 32 | index << 2 | listed << 1. With a record: the
-  // record's address | 1.
-  uint64_t word_;
+  uint32_t gid_;
 };
 
-// The cells of a tile layer, in data order: tiles[i] has index i + 1. Holds
-// the layer's address in front of the first cell, so a bare cell finds its
-// layer from its own index, and a list of the tiles' records, so a layer of
-// bare cells goes without a walk over its cells. Tile pointers stay valid
-// until a tile is appended or the cells are cleared.
+namespace detail {
+// A block of a layer's cells, at an address that is a multiple of its size,
+// so a tile finds the block's head from its own address.
+struct CellChunk {
+  static constexpr size_t kBytes = size_t{1} << 16;
+  static constexpr size_t kCells = 15872;
+  TileLayer* layer;
+  size_t first;  // index of cells[0], from 1
+  // One entry a cell once any cell here has a record; null before.
+  Tile::Record** records;
+  uint64_t listed[kCells / 64];  // a bit a cell
+  Tile cells[kCells];
+};
+}  // namespace detail
+
+inline detail::CellChunk& Tile::chunk() const {
+  return *reinterpret_cast<detail::CellChunk*>(reinterpret_cast<uintptr_t>(this) & ~(detail::CellChunk::kBytes - 1));
+}
+inline size_t Tile::offset() const { return static_cast<size_t>(this - chunk().cells); }
+inline Tile::Record* Tile::record() const {
+  const detail::CellChunk& c = chunk();
+  return c.records ? c.records[offset()] : nullptr;
+}
+inline uint32_t Tile::gid() const { return gid_; }
+inline int Tile::index() const { return static_cast<int>(chunk().first + offset()); }
+inline TileLayer* Tile::layer() const { return chunk().layer; }
+inline bool Tile::isListed() const {
+  size_t k = offset();
+  return (chunk().listed[k / 64] >> (k % 64) & 1) != 0;
+}
+
+// The cells of a tile layer, in data order: tiles[i] has index i + 1. They
+// lie in blocks (chunks) that hold the layer's address, the cells' listing
+// bits and, once made, their records; a layer of bare cells is torn down
+// without a walk over its cells. Tile pointers stay valid until the cells
+// are cleared or cut to fit (which the loader does, if at all, before any
+// tile is handed out).
 class TileCells {
  public:
+  template <bool Const>
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Tile;
+    using difference_type = std::ptrdiff_t;
+    using pointer = std::conditional_t<Const, const Tile*, Tile*>;
+    using reference = std::conditional_t<Const, const Tile&, Tile&>;
+    Iterator() = default;
+    Iterator(detail::CellChunk* const* chunk, size_t at) : chunk_(chunk), at_(at) {}
+    reference operator*() const { return (*chunk_)->cells[at_]; }
+    pointer operator->() const { return &**this; }
+    Iterator& operator++() {
+      if (++at_ == detail::CellChunk::kCells) {
+        ++chunk_;
+        at_ = 0;
+      }
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator was = *this;
+      ++*this;
+      return was;
+    }
+    bool operator==(const Iterator& o) const { return chunk_ == o.chunk_ && at_ == o.at_; }
+
+   private:
+    detail::CellChunk* const* chunk_ = nullptr;
+    size_t at_ = 0;
+  };
+
   explicit TileCells(TileLayer& layer) : layer_(&layer) {}
   TileCells(const TileCells&) = delete;
   TileCells& operator=(const TileCells&) = delete;
@@ -159,13 +223,13 @@ class TileCells {
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  size_t capacity() const { return capacity_; }
-  Tile& operator[](size_t i) { return first()[i]; }
-  const Tile& operator[](size_t i) const { return first()[i]; }
-  Tile* begin() { return first(); }
-  Tile* end() { return first() + size_; }
-  const Tile* begin() const { return first(); }
-  const Tile* end() const { return first() + size_; }
+  size_t capacity() const { return chunks_.size() * detail::CellChunk::kCells; }
+  Tile& operator[](size_t i) { return at(i); }
+  const Tile& operator[](size_t i) const { return at(i); }
+  Iterator<false> begin() { return {chunks_.data(), 0}; }
+  Iterator<false> end() { return endAt(); }
+  Iterator<true> begin() const { return {chunks_.data(), 0}; }
+  Iterator<true> end() const { return endAt(); }
 
   // Room for n cells in all (at most Tile::kMaxCells).
   void reserve(size_t n);
@@ -175,22 +239,33 @@ class TileCells {
   Tile* append(uint32_t gid, bool listed);
   // Every tile and record gone, the storage freed.
   void clear();
-  // The storage cut to the cells held.
+  // The storage cut to the cells held (tiles move).
   void shrinkToFit();
 
  private:
-  friend class Tile;
-  Tile* first() const { return storage_ ? storage_ + 1 : nullptr; }
-  void grow(size_t atLeast);
-  void reallocate(size_t capacity);
-  void adopt(Tile::Record* record);
-  void forget(Tile::Record* record);
+  Tile& at(size_t i) const {
+    return chunks_[i / detail::CellChunk::kCells]->cells[i % detail::CellChunk::kCells];
+  }
+  template <bool Const>
+  Iterator<Const> endAtImpl() const {
+    return {chunks_.data() + size_ / detail::CellChunk::kCells, size_ % detail::CellChunk::kCells};
+  }
+  Iterator<true> endAt() const { return endAtImpl<true>(); }
+  Iterator<false> endAt() { return endAtImpl<false>(); }
+  // Room for count more chunks, in one allocation.
+  void addChunks(size_t count);
+  // The chunk cell at (from 0) goes in; its head is set when at starts it.
+  detail::CellChunk& chunkFor(size_t at);
+  size_t chunksInUse() const;
+  static uint64_t nonZero(const uint32_t* gids, size_t n);
+  static void writeCells(detail::CellChunk& c, size_t k, const uint32_t* gids, size_t n);
 
   TileLayer* layer_;
-  // storage_[0] holds the layer's address; the cells follow.
-  Tile* storage_ = nullptr;
-  size_t size_ = 0, capacity_ = 0;
-  std::vector<Tile::Record*> records_;
+  // In order: those in use (the last may be partly used), then room not yet
+  // used, whose heads are not set.
+  std::vector<detail::CellChunk*> chunks_;
+  std::vector<void*> blocks_;               // the allocations holding the chunks
+  size_t size_ = 0;
 };
 
 }  // namespace tilemap

@@ -72,7 +72,7 @@ class TileLayer : public Element {
 
   Map* map = nullptr;
   // One tile per cell; tiles[i] has index i + 1. Tile pointers stay valid
-  // until createTile appends a tile or the layer is destroyed.
+  // until the layer is destroyed.
   TileCells tiles{*this};
   // Positions (from 1) of the listed tiles: the cells whose gid is above 0 in
   // CSV and Base64 data, and tiles added above 0. Each tile knows whether it

@@ -137,10 +137,10 @@ TEST(MapLookups, LayerTileEntriesCountFromOne) {
   EXPECT_EQ(layer.getTileAt(Tile::GridPosition{.row = 2, .column = 3}, true), t);
 }
 
-// A bare cell keeps only its gid, index and listing; its layer and its own
-// record (made on a first write or by the display) must survive the layer's
-// cells growing, and replacing tiles in any order must leave every other
-// tile's record in place.
+// A bare cell keeps only its gid; its layer, index, listing and own record
+// (made on a first write or by the display) must survive the layer's cells
+// growing, and replacing tiles in any order must leave every other tile's
+// record in place.
 TEST(MapLookups, CellsKeepTheirLayerAndRecordsThroughGrowthAndReplacement) {
   tmtest::TestLoader loader;
   auto map = loader.fromText(tmtest::mapXml(
@@ -170,8 +170,8 @@ TEST(MapLookups, CellsKeepTheirLayerAndRecordsThroughGrowthAndReplacement) {
     EXPECT_EQ(before->index(), entry);
     EXPECT_TRUE(before->isListed());
   }
-  // Appended tiles move the cells: bare and recorded cells alike still know
-  // their layer, place and properties.
+  // After appended tiles, bare and recorded cells alike still know their
+  // layer, place and properties.
   for (int i = 0; i < 40; ++i) ASSERT_TRUE(layer.createTile(3));
   EXPECT_EQ(layer.tiles.size(), 48u);
   const Tile& bare = layer.tiles[6];
@@ -191,4 +191,53 @@ TEST(MapLookups, CellsKeepTheirLayerAndRecordsThroughGrowthAndReplacement) {
   EXPECT_EQ(layer.tileAtEntry(48)->getVisual()->parent(), layer.getVisual());
   map->destroy();
   EXPECT_TRUE(layer.tiles.empty());
+}
+
+// The cells lie in blocks of a fixed number of cells: a layer larger than one
+// block, records on both sides of a block's edge, and a layer whose short
+// data leaves most of its reserved room unused (its cells move once read).
+TEST(MapLookups, CellsAcrossBlocksAndShortDataKeepTheirPlaces) {
+  constexpr int kWidth = 160, kHeight = 100;  // 16 000 cells: past one block
+  std::string csv;
+  for (int i = 0; i < kWidth * kHeight; ++i) csv += std::to_string(i % 3) + (i + 1 < kWidth * kHeight ? "," : "");
+  const std::string size = "width=\"" + std::to_string(kWidth) + "\" height=\"" + std::to_string(kHeight) + "\"";
+  tmtest::TestLoader loader;
+  auto map = loader.fromText(tmtest::mapXml("<layer name=\"Big\" " + size + "><data encoding=\"csv\">" + csv +
+                                                "</data></layer><layer name=\"Short\" " + size +
+                                                "><data encoding=\"csv\">0,7,0,9,11</data></layer>",
+                                            size));
+  ASSERT_EQ(map->tileLayers.size(), 2u);
+  TileLayer& big = *map->tileLayers[0];
+  ASSERT_EQ(big.tiles.size(), static_cast<size_t>(kWidth * kHeight));
+  int expected = 1, wrong = 0;
+  for (const Tile& t : big.tiles) {
+    wrong += t.index() != expected || t.layer() != &big || t.gid() != static_cast<uint32_t>((expected - 1) % 3) ||
+             t.isListed() != ((expected - 1) % 3 != 0);
+    ++expected;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(expected, kWidth * kHeight + 1);
+  for (size_t i = 15860; i < 15890; ++i) big.tiles[i].setProperty("at", Value(static_cast<double>(i)));
+  for (size_t i = 15850; i < 15900; ++i) {
+    SCOPED_TRACE(i);
+    Tile& t = big.tiles[i];
+    EXPECT_EQ(t.index(), static_cast<int>(i) + 1);
+    EXPECT_EQ(t.gid(), i % 3);
+    EXPECT_EQ(t.getPropertyValue("at"), i >= 15860 && i < 15890 ? Value(static_cast<double>(i)) : Value());
+  }
+  Tile* appended = big.createTile(2);
+  ASSERT_TRUE(appended);
+  EXPECT_EQ(appended->index(), kWidth * kHeight + 1);
+  EXPECT_EQ(appended->layer(), &big);
+  EXPECT_EQ(big.tileAtEntry(15871)->getPropertyValue("at"), Value(15870));
+
+  TileLayer& small = *map->tileLayers[1];
+  ASSERT_EQ(small.tiles.size(), 5u);
+  std::vector<int> listed;
+  for (const Tile& t : small.tiles) {
+    EXPECT_EQ(t.layer(), &small);
+    if (t.isListed()) listed.push_back(t.index());
+  }
+  EXPECT_EQ(listed, (std::vector<int>{2, 4, 5}));
+  EXPECT_EQ(small.tiles[4].gid(), 11u);
 }
