@@ -22,9 +22,10 @@ int main(int, char** argv) {
   opts.resourceRoot = platform::System::defaultResourceRoot(argv[0]);
   platform::Engine engine(opts);
   // The window and SDL's video first: starting the video loads a library,
-  // which would wait for a load on the start-up thread. Then the libraries
-  // of pictures and text load there while the game starts, and the mixer;
-  // the audio device opens next, and the start-up sounds decode there.
+  // which would wait for a load on the start-up thread. The libraries of
+  // pictures and text load there once the first frame is shown (the first
+  // frame draws none), then the mixer; the audio device opens next, and the
+  // start-up sounds decode there.
   engine.renderer();
   platform::preloadLibraries(platform::renderLibraries());
   platform::preloadLibraries(platform::audioLibraries());

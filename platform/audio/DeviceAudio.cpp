@@ -20,7 +20,7 @@ DeviceAudio::DeviceAudio(std::function<int64_t()> now, Opener open) : now_(std::
     finished_ = true;
     changed_.notify_all();
   };
-  if (StartUpThread::post(work)) return;
+  if (StartUpThread::postLater(work)) return;
   try {
     thread_ = std::thread(work);
   } catch (const std::system_error&) {
@@ -32,6 +32,7 @@ DeviceAudio::DeviceAudio(std::function<int64_t()> now, Opener open) : now_(std::
 
 DeviceAudio::~DeviceAudio() {
   std::unique_lock lock(mutex_);
+  StartUpThread::startLaterWork();
   stopping_ = true;
   changed_.notify_all();
   changed_.wait(lock, [&] { return finished_; });
@@ -81,9 +82,15 @@ void DeviceAudio::run(bool decode) {
   }
 }
 
+void DeviceAudio::waitForBackend(std::unique_lock<std::mutex>& lock) {
+  if (backend_) return;
+  StartUpThread::startLaterWork();
+  changed_.wait(lock, [&] { return backend_ != nullptr; });
+}
+
 Audio& DeviceAudio::backend() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return backend_ != nullptr; });
+  waitForBackend(lock);
   return *backend_;
 }
 
@@ -120,7 +127,7 @@ std::optional<Sound> DeviceAudio::backendSound(Sound sound) const {
 
 Playback DeviceAudio::play(Sound sound, PlayDef def) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return backend_ != nullptr; });
+  waitForBackend(lock);
   auto s = backendSound(sound);
   return s ? backend_->play(*s, def) : Playback{};
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The audio of the game in a window: the SDL mixer on the audio device. The
-// device opens on a thread of its own while the game starts (the mixer
-// library loaded, SDL audio started, the device opened), and that thread then
-// decodes the loaded effects, one after another, as they are loaded.
+// device opens on the start-up thread once the first frame is shown (the
+// mixer library loaded, SDL audio started, the device opened), and that
+// thread then decodes the loaded effects, one after another, as they are
+// loaded. Without a start-up thread it does so on a thread of its own.
 //
 // Until the device is open: a load checks that the file looks like a sound
 // and answers at once (the sound is loaded into the mixer once it is open),
@@ -71,6 +72,9 @@ class DeviceAudio final : public Audio {
   // what is loaded until the end. Runs on the start-up thread, or on a
   // thread of its own without one.
   void run(bool decode);
+  // Waits for the device to be open or known missing (the start-up thread's
+  // later work is started for it).
+  void waitForBackend(std::unique_lock<std::mutex>& lock);
   // The sound in the backend's ids; nothing for an unknown or failed one.
   std::optional<Sound> backendSound(Sound sound) const;
 

@@ -7,6 +7,7 @@
 
 #include "platform/render/Renderer.h"
 #include "platform/system/Log.h"
+#include "platform/system/StartUpThread.h"
 
 namespace platform {
 
@@ -224,7 +225,14 @@ int Engine::runWindowed() {
       ++frames;
     }
     if (runtime_.nextFrameTime() <= elapsed) runtime_.advance(elapsed - runtime_.now());
-    if (frames > 0) r->render(stage_);
+    if (frames > 0) {
+      r->render(stage_);
+      // The start's background work the first frame did not need goes on.
+      if (!shownFirstFrame_) {
+        shownFirstFrame_ = true;
+        StartUpThread::startLaterWork();
+      }
+    }
     auto next = start + std::chrono::milliseconds(runtime_.nextFrameTime());
     std::this_thread::sleep_until(std::min(next, clock::now() + std::chrono::milliseconds(20)));
   }

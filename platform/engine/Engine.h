@@ -116,6 +116,7 @@ class Engine {
   std::map<int64_t, int> fingerIds_;
   bool mouseDown_ = false;
   bool rendererFailed_ = false;
+  bool shownFirstFrame_ = false;  // runWindowed has presented a frame
 };
 
 }  // namespace platform

@@ -59,6 +59,7 @@ const LateLibrary& lateLibrary(const std::string& file) {
       return it->second->lib;
     }
     if (std::find(all.preloading.begin(), all.preloading.end(), file) == all.preloading.end()) break;
+    StartUpThread::startLaterWork();  // the preload waits no longer
     all.changed.wait(lock);
   }
   return load(all, lock, file);
@@ -73,7 +74,7 @@ void preloadLibraries(const std::vector<std::string>& files) {
   std::lock_guard lock(all.mutex);
   for (const std::string& file : files) {
     all.preloading.push_back(file);
-    const bool posted = StartUpThread::post([file, &all] {
+    const bool posted = StartUpThread::postLater([file, &all] {
       std::unique_lock held(all.mutex);
       // Off the list and under way in one step: a thread that waited for it
       // now waits for this load.

@@ -5,10 +5,11 @@
 // need. A library is loaded once, by the first thread that asks for it.
 //
 // preloadLibraries() loads a list of them in order on the start-up thread
-// (StartUpThread.h). Until the preload has passed a library in its list, a
-// thread asking for that library waits for it instead of loading it beside
-// the preload: two loads at once only take turns in the dynamic loader, and
-// the preload's order is the order the game needs them in.
+// (StartUpThread.h), as its later work: after the first frame. Until the
+// preload has passed a library in its list, a thread asking for that library
+// starts the later work if it waits yet, and waits for the preload instead of
+// loading the library beside it: two loads at once only take turns in the
+// dynamic loader, and the preload's order is the order the game needs them in.
 
 #include <string>
 #include <vector>
@@ -37,8 +38,8 @@ bool bindFunction(const LateLibrary& lib, Fn& fn, const char* name);
 template <class Table, class BindAll>
 const Table* loadFunctionTable(const char* file, const char* module, const char* without, BindAll bindAll);
 
-// Loads the files in order on the start-up thread; nothing without one
-// (each loads when it is first asked for).
+// Loads the files in order on the start-up thread, as later work; nothing
+// without one (each loads when it is first asked for).
 void preloadLibraries(const std::vector<std::string>& files);
 
 // --- Implementation.

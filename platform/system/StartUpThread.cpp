@@ -13,6 +13,8 @@ struct Worker {
   std::mutex mutex;
   std::condition_variable posted;
   std::deque<std::function<void()>> queue;
+  std::deque<std::function<void()>> later;  // until laterStarted
+  bool laterStarted = false;
   bool ending = false;
   std::thread thread;
 };
@@ -31,6 +33,28 @@ void serve(Worker& w) {
     fn();
     lock.lock();
   }
+}
+
+bool postTo(std::function<void()> fn, bool later) {
+  std::lock_guard lock(gMutex);
+  if (!gWorker) return false;
+  {
+    std::lock_guard queueLock(gWorker->mutex);
+    (later && !gWorker->laterStarted ? gWorker->later : gWorker->queue).push_back(std::move(fn));
+  }
+  gWorker->posted.notify_all();
+  return true;
+}
+
+void startLater(Worker& w) {
+  {
+    std::lock_guard lock(w.mutex);
+    if (w.laterStarted) return;
+    w.laterStarted = true;
+    for (auto& fn : w.later) w.queue.push_back(std::move(fn));
+    w.later.clear();
+  }
+  w.posted.notify_all();
 }
 
 }  // namespace
@@ -55,6 +79,7 @@ StartUpThread::~StartUpThread() {
     gWorker = nullptr;
   }
   if (!w) return;
+  startLater(*w);
   {
     std::lock_guard lock(w->mutex);
     w->ending = true;
@@ -64,15 +89,13 @@ StartUpThread::~StartUpThread() {
   delete w;
 }
 
-bool StartUpThread::post(std::function<void()> fn) {
+bool StartUpThread::post(std::function<void()> fn) { return postTo(std::move(fn), false); }
+
+bool StartUpThread::postLater(std::function<void()> fn) { return postTo(std::move(fn), true); }
+
+void StartUpThread::startLaterWork() {
   std::lock_guard lock(gMutex);
-  if (!gWorker) return false;
-  {
-    std::lock_guard queueLock(gWorker->mutex);
-    gWorker->queue.push_back(std::move(fn));
-  }
-  gWorker->posted.notify_all();
-  return true;
+  if (gWorker) startLater(*gWorker);
 }
 
 std::mutex& sdlSubsystemMutex() {

@@ -17,7 +17,7 @@ class StartUpThread {
   // Starts the thread; it is the one posts go to until this ends. Without a
   // thread (none could start), posts answer false.
   StartUpThread();
-  // Runs what is posted to the end, then joins.
+  // Runs what is posted to the end, later work included, then joins.
   ~StartUpThread();
   StartUpThread(const StartUpThread&) = delete;
   StartUpThread& operator=(const StartUpThread&) = delete;
@@ -27,6 +27,15 @@ class StartUpThread {
   // until its owner ends (the audio device's decoding) holds the thread
   // until then: it is posted last.
   static bool post(std::function<void()> fn);
+
+  // The same for work the first frame does not need (libraries, the audio
+  // device): it waits until startLaterWork(), so that it does not slow the
+  // first frame down, then runs in order after what was posted before it.
+  static bool postLater(std::function<void()> fn);
+  // Lets the later work run: once the first frame is shown, or as soon as
+  // a thread is about to wait for some of it. Nothing without a start-up
+  // thread; once is enough.
+  static void startLaterWork();
 };
 
 // SDL's subsystems are started and stopped by one thread at a time: the

@@ -10,6 +10,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/audio/RecordingAudio.h"
+#include "platform/system/StartUpThread.h"
 
 #include <gtest/gtest.h>
 
@@ -567,6 +568,24 @@ TEST(DeviceAudioOpening, EffectsDecodeOnTheDevicesThread) {
     if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(done) << mixer->undecoded() << " sounds still wait";
+  std::filesystem::remove_all(dir);
+}
+
+// On the start-up thread the device opens once the first frame is shown; a
+// play before that does not wait for a frame that cannot come while it
+// waits: it starts the opening itself. Ending it before it opened is fine.
+TEST(DeviceAudioOpening, OnTheStartUpThreadAPlayStartsTheOpening) {
+  auto dir = audiotest::scratchDir("DeviceAudioStartUp");
+  audiotest::writeOgg(dir / "blip.ogg", 300);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  StartUpThread thread;
+  { DeviceAudio unused([] { return int64_t{0}; }); }
+  DeviceAudio device([] { return int64_t{0}; });
+  auto blip = device.loadEffect(dir / "blip.ogg");
+  ASSERT_TRUE(blip);
+  Playback p = device.play(*blip);
+  if (!dynamic_cast<MixerAudio*>(&device.backend())) GTEST_SKIP() << "no audio device opens here";
+  EXPECT_TRUE(device.isPlaying(p));
   std::filesystem::remove_all(dir);
 }
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,49 @@ TEST(StartUpThread, RunsPostsInOrderWhileItLasts) {
   EXPECT_FALSE(StartUpThread::post([] {}));
 }
 
+// Later work waits for startLaterWork (the first frame shown), while what is
+// posted for now runs; then it runs, in order.
+TEST(StartUpThread, LaterWorkWaitsUntilItIsStarted) {
+  std::vector<std::string> order;
+  std::mutex m;
+  auto note = [&](const char* what) {
+    std::lock_guard lock(m);
+    order.push_back(what);
+  };
+  {
+    StartUpThread thread;
+    ASSERT_TRUE(StartUpThread::postLater([&] { note("later 1"); }));
+    ASSERT_TRUE(StartUpThread::postLater([&] { note("later 2"); }));
+    std::promise<void> now;
+    ASSERT_TRUE(StartUpThread::post([&] {
+      note("now");
+      now.set_value();
+    }));
+    now.get_future().wait();
+    {
+      std::lock_guard lock(m);
+      EXPECT_EQ(order, (std::vector<std::string>{"now"}));
+    }
+    StartUpThread::startLaterWork();
+    std::promise<void> after;
+    ASSERT_TRUE(StartUpThread::postLater([&] { after.set_value(); }));  // started: runs in turn
+    after.get_future().wait();
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"now", "later 1", "later 2"}));
+
+  // Held work still runs when the thread ends without a start.
+  bool ran = false;
+  {
+    StartUpThread thread;
+    ASSERT_TRUE(StartUpThread::postLater([&] { ran = true; }));
+  }
+  EXPECT_TRUE(ran);
+}
+
 // A library still ahead of the preload is waited for, not loaded beside it:
 // with the start-up thread held busy, asking for it does not answer until
 // the preload has reached it.
-TEST(StartUpThread, ALibraryAheadOfThePreloadIsWaitedFor) {
+TEST(StartUpThread, ALibraryAheadOfThePreloadIsWaitedForAndStartsIt) {
   StartUpThread thread;
   std::promise<void> busy;
   std::shared_future<void> release = busy.get_future().share();
@@ -80,6 +120,7 @@ TEST(StartUpThread, ALibraryAheadOfThePreloadIsWaitedFor) {
   auto asked = std::async(std::launch::async, [] { return lateLibrary("libm.so.6").handle; });
   EXPECT_EQ(asked.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
   busy.set_value();
+  // The preload is later work, which nothing else starts here: the ask did.
   EXPECT_NE(asked.get(), nullptr);
 }
 
