@@ -197,8 +197,10 @@ TEST_P(AudioBackend, StopAllEndsEffectsAndTheStream) {
 
 TEST_P(AudioBackend, PauseHoldsEverySoundUntilResume) {
   audio().reserveChannels(1);
-  Playback fx = audio().play(shortFx);
+  // The short effect last, right before the pause: on the real device it
+  // must not end (100 ms) before the pause comes, on a loaded machine too.
   Playback music = audio().play(theme, {.channel = 1});
+  Playback fx = audio().play(shortFx);
   audio().pauseAll();
   rig_->wait(600);
   EXPECT_TRUE(audio().isPlaying(fx)) << "a paused sound has not finished";
