@@ -1,5 +1,7 @@
 #include "platform/audio/DeviceAudio.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -16,6 +18,9 @@ static_assert(MixerAudio::kChannels == RecordingAudio::kChannels, "both backends
 DeviceAudio::DeviceAudio(std::function<int64_t()> now, Opener open) : now_(std::move(now)), open_(std::move(open)) {
   auto work = [this] {
     run(true);
+    // SDL keeps an error text for each thread that sets one, and frees it
+    // only for threads it made itself; this one is ours.
+    SDL_TLSCleanup();
     std::lock_guard lock(mutex_);
     finished_ = true;
     changed_.notify_all();
