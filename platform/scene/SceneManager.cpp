@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/system/Log.h"
+#include "platform/system/Memory.h"
 
 namespace platform {
 
@@ -115,6 +116,7 @@ void SceneManager::finish(Scene* oldScene, Scene* newScene) {
     oldScene->view_->setAlpha(1);
     oldScene->didExit();
   }
+  releaseFreedMemoryAbove(kKeptFreedMemory);
 }
 
 void SceneManager::removeScene(const std::string& name) {
@@ -129,6 +131,8 @@ void SceneManager::removeScene(const std::string& name) {
   s->destroy();
   rt_.cancelOwner(s->owner_);
   s->view_->removeSelf();
+  s.reset();
+  releaseFreedMemoryAbove(kKeptFreedMemory);
 }
 
 void SceneManager::closeAll() {

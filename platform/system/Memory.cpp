@@ -16,4 +16,11 @@ void keepFreedMemory(size_t bytes) {
   mallopt(M_TRIM_THRESHOLD, keep);
 }
 
+bool releaseFreedMemoryAbove(size_t bytes) {
+  const struct mallinfo2 info = mallinfo2();
+  if (info.fordblks + info.fsmblks <= bytes) return false;
+  malloc_trim(0);
+  return true;
+}
+
 }  // namespace platform

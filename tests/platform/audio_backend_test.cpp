@@ -197,10 +197,11 @@ TEST_P(AudioBackend, StopAllEndsEffectsAndTheStream) {
 
 TEST_P(AudioBackend, PauseHoldsEverySoundUntilResume) {
   audio().reserveChannels(1);
-  // The short effect last, right before the pause: on the real device it
-  // must not end (100 ms) before the pause comes, on a loaded machine too.
+  // The short effect last, right before the pause, and played four times
+  // over: on the real device it must not end (400 ms) before the pause
+  // comes, on a loaded machine too.
   Playback music = audio().play(theme, {.channel = 1});
-  Playback fx = audio().play(shortFx);
+  Playback fx = audio().play(shortFx, {.loops = 3});
   audio().pauseAll();
   rig_->wait(600);
   EXPECT_TRUE(audio().isPlaying(fx)) << "a paused sound has not finished";
