@@ -88,6 +88,11 @@ std::unique_ptr<MixerAudio> MixerAudio::open() {
     return nullptr;
   }
   m->AllocateChannels(kChannels);
+  // The mixer marks a paused channel with the clock's time, and a mark of 0
+  // reads as not paused: a pause in SDL's first millisecond would let every
+  // effect play on. The clock starts with SDL's audio, so wait out that
+  // millisecond (at most one) here.
+  while (SDL_GetTicks64() == 0) SDL_Delay(1);
   return std::unique_ptr<MixerAudio>(new MixerAudio());
 }
 
